@@ -1,0 +1,36 @@
+#include "package/ZlibInflate.h"
+
+#include <algorithm>
+
+ZlibInflater::ZlibInflater() { ready_ = inflateInit(&stream_) == Z_OK; }
+
+ZlibInflater::~ZlibInflater() {
+    if (ready_)
+        inflateEnd(&stream_);
+}
+
+void ZlibInflater::Feed(const char* data, size_t size, const Sink& sink) {
+    if (!ready_)
+        return;
+    char out[kOutputWindow];
+    stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    stream_.avail_in = static_cast<uInt>(std::min(size, kInputStep));
+    int rc = Z_OK;
+    do {
+        stream_.next_out = reinterpret_cast<Bytef*>(out);
+        stream_.avail_out = sizeof out;
+        rc = inflate(&stream_, Z_SYNC_FLUSH);
+        const size_t produced = sizeof out - stream_.avail_out;
+        if (produced > 0)
+            sink(out, produced);
+    } while (rc == Z_OK && (stream_.avail_in > 0 || stream_.avail_out == 0));
+}
+
+std::string InflateZlib(const char* data, size_t size, size_t limit) {
+    std::string result;
+    ZlibInflater inflater;
+    const auto append = [&result](const char* p, size_t n) { result.append(p, n); };
+    for (size_t pos = 0; pos < size && result.size() < limit; pos += ZlibInflater::kInputStep)
+        inflater.Feed(data + pos, std::min(ZlibInflater::kInputStep, size - pos), append);
+    return result;
+}

@@ -1,0 +1,34 @@
+// Inflation of zlib streams the way the package stores them: input in steps of
+// at most 256 bytes, a 4096-byte output window and the synchronising flush.
+// Damaged data simply stops producing output.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include <zlib.h>
+
+class ZlibInflater {
+public:
+    static constexpr size_t kInputStep = 256;
+    static constexpr size_t kOutputWindow = 4096;
+    using Sink = std::function<void(const char* data, size_t size)>;
+
+    ZlibInflater();
+    ~ZlibInflater();
+    ZlibInflater(const ZlibInflater&) = delete;
+    ZlibInflater& operator=(const ZlibInflater&) = delete;
+
+    // Feeds one chunk of at most kInputStep bytes and hands every piece of
+    // output to `sink`. Keeps inflating the chunk while zlib reports plain
+    // progress; stops at the end of the stream or at an error.
+    void Feed(const char* data, size_t size, const Sink& sink);
+
+private:
+    z_stream stream_{};
+    bool ready_ = false;
+};
+
+// Inflates a whole buffer; stops once `limit` bytes have been produced.
+std::string InflateZlib(const char* data, size_t size, size_t limit);
