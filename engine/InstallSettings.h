@@ -21,3 +21,7 @@ struct InstallSettings {
     std::string utilityFile1Name;
     std::string setupScriptName;
 };
+
+// "ftpHost<TAB>ftpPort<TAB>httpUrl<TAB>localDir": how the log names the
+// settings an item was created under. Carries no password.
+std::string LogContext(const InstallSettings& s);
