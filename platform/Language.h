@@ -1,0 +1,13 @@
+// The user's default language, as the locale environment names it.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Canonical language name such as "de_DE" (or "de"), taken from LC_ALL,
+// LC_MESSAGES or LANG in that order, with encoding and modifier removed.
+// Empty when the locale is unset, "C" or "POSIX".
+std::string UserLanguage();
+
+}  // namespace platform
