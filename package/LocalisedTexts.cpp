@@ -120,7 +120,7 @@ bool ExtractLocalisedTexts(const SectionTrailer& trailer, const std::string& pro
         }
         bool writing = true;
         while (const size_t got = tar.ReadData(chunk.get(), kLocalisedTextsCopyChunk)) {
-            // A failed write leaves a short file, as the spec's copy does; the
+            // A failed write leaves a short file and no complaint; the
             // rest of the entry is still read so the tar stays in step.
             if (writing)
                 writing = WriteAll(out.fd, chunk.get(), got);
