@@ -1,0 +1,165 @@
+// Real servers on 127.0.0.1 for one test each, started from the scripts in
+// testenv/ on a free port with a fresh folder of their own, and stopped when
+// the object goes away.
+#pragma once
+
+#include "engine/InstallSettings.h"
+#include "tests/common/ServerProcess.h"
+#include "tests/common/TempDir.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+inline std::string TestEnvScript(const std::string& name) { return std::string(KS_SOURCE_DIR) + "/testenv/" + name; }
+
+// A server process with a private folder: its log, state and (for FTP) home.
+class LoopbackServer {
+public:
+    bool IsRunning() const { return process_ != nullptr; }
+    int Port() const { return port_; }
+    std::string Log() const { return ReadFile(dir_ / "server.log"); }
+
+protected:
+    LoopbackServer() { chmod(dir_.path().c_str(), 0755); }  // FTP users run under their own uid
+
+    // Starts the server that argvFor(port) describes. Another test may take a
+    // free port before the server binds it, hence a few tries.
+    void Start(const std::function<std::vector<std::string>(int port)>& argvFor) {
+        for (int attempt = 0; attempt < 3 && !process_; ++attempt) {
+            port_ = FreeLoopbackPort();
+            process_ = ServerProcess::Start(argvFor(port_), port_, dir_ / "server.log");
+        }
+    }
+
+    TempDir dir_;
+
+private:
+    int port_ = 0;
+    std::unique_ptr<ServerProcess> process_;
+};
+
+// An FTP server with one account whose home is a fresh folder.
+class LoopbackFtpServer : public LoopbackServer {
+public:
+    const InstallSettings& Settings() const { return settings_; }
+    std::filesystem::path Home() const { return dir_.path() / "home"; }
+
+protected:
+    explicit LoopbackFtpServer(const std::string& password) {
+        settings_.ftpHost = "127.0.0.1";
+        settings_.ftpUser = "ksuser";
+        settings_.ftpPassword = password;
+        std::filesystem::create_directories(Home());
+    }
+
+    std::vector<std::string> AccountArguments(int port) const {
+        return {"--port", std::to_string(port), "--home", Home().string(), "--user", settings_.ftpUser,
+                "--password", settings_.ftpPassword};
+    }
+
+    void StartFtp(const std::function<std::vector<std::string>(int port)>& argvFor) {
+        Start(argvFor);
+        settings_.ftpPort = Port();
+    }
+
+private:
+    InstallSettings settings_;
+};
+
+// A production FTP daemon from Debian.
+enum class FtpDaemon { Proftpd, Pureftpd };
+
+class DaemonFtpServer : public LoopbackFtpServer {
+public:
+    explicit DaemonFtpServer(FtpDaemon daemon, const std::string& password = "secret")
+        : LoopbackFtpServer(password) {
+        const std::string script = TestEnvScript(daemon == FtpDaemon::Proftpd ? "proftpd-run" : "pureftpd-run");
+        StartFtp([&](int port) {
+            std::vector<std::string> argv{script};
+            for (std::string& argument : AccountArguments(port)) {
+                argv.push_back(std::move(argument));
+            }
+            argv.insert(argv.end(), {"--state", (dir_ / "state")});
+            return argv;
+        });
+    }
+};
+
+// What the scriptable FTP server does wrong on purpose.
+struct FtpFaults {
+    int refuseLogin = 0;  // 421 to the n-th simultaneous login
+    bool denyUser = false;
+    bool refuseChmod = false;
+    int storReply = 0;  // 553 or 452 instead of storing
+    bool brokenPassive = false;
+    int delayMs = 0;
+    bool dropInStor = false;
+};
+
+// The scriptable FTP server: faults on request and a transcript of every
+// command it received, as lines "<session> <command>" (PASS masked) and
+// "<session> [connect]".
+class ScriptableFtpServer : public LoopbackFtpServer {
+public:
+    using Faults = FtpFaults;
+
+    explicit ScriptableFtpServer(const Faults& faults = Faults(), const std::string& password = "secret")
+        : LoopbackFtpServer(password) {
+        StartFtp([&](int port) {
+            std::vector<std::string> argv{TestEnvScript("scriptable-ftpd.py")};
+            for (std::string& argument : AccountArguments(port)) {
+                argv.push_back(std::move(argument));
+            }
+            argv.insert(argv.end(), {"--transcript", TranscriptPath()});
+            const auto add = [&](bool on, const std::string& option, int value = 0) {
+                if (on) {
+                    argv.push_back(option);
+                    if (value != 0) {
+                        argv.push_back(std::to_string(value));
+                    }
+                }
+            };
+            add(faults.refuseLogin != 0, "--refuse-login", faults.refuseLogin);
+            add(faults.denyUser, "--deny-user");
+            add(faults.refuseChmod, "--refuse-chmod");
+            add(faults.storReply != 0, "--stor-reply", faults.storReply);
+            add(faults.brokenPassive, "--broken-passive");
+            add(faults.delayMs != 0, "--delay-ms", faults.delayMs);
+            add(faults.dropInStor, "--drop-in-stor");
+            return argv;
+        });
+    }
+
+    // Every line so far.
+    std::vector<std::string> Transcript() const {
+        std::vector<std::string> lines;
+        std::ifstream in(TranscriptPath());
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    // Forgets what was received so far, so that a test sees only its own step.
+    void ClearTranscript() const { std::ofstream(TranscriptPath(), std::ios::trunc); }
+
+private:
+    std::string TranscriptPath() const { return dir_ / "transcript"; }
+};
+
+// The loopback HTTP server of testenv/http-echo.py.
+class HttpEchoServer : public LoopbackServer {
+public:
+    HttpEchoServer() {
+        Start([](int port) {
+            return std::vector<std::string>{TestEnvScript("http-echo.py"), "--port", std::to_string(port)};
+        });
+    }
+
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(Port()) + path; }
+};

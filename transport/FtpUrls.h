@@ -1,0 +1,31 @@
+// Addresses of the account's FTP folder and the escaping helpers that build
+// them and the HTTP addresses of the setup script.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct InstallSettings;
+
+// Every byte that is not an ASCII letter or digit becomes "%" and two
+// upper-case hexadecimal digits, so user names and passwords with "@", ":"
+// or "/" survive inside a URL.
+std::string EscapeURLPart(std::string_view text);
+
+// Only spaces become "%20"; every other byte stays.
+std::string EscapeSpaces(std::string_view text);
+
+// "ftp://user:password@host:port/" + ftpDir, credentials escaped. Every FTP
+// operation on the account is addressed relative to it. Never log it.
+std::string FTPFolderURL(const InstallSettings& settings);
+
+// The same address without credentials, for log lines and messages.
+std::string FTPDisplayURL(const InstallSettings& settings);
+
+// An FTP url as libcurl 7.88 takes it. Every run of "/" in the path becomes
+// one, so that a folder joined to a base URL that already ends in "/" still
+// lies below the login folder ("ftp://h/a//b/" is "ftp://h/a/b/", "ftp://h//"
+// is "ftp://h/") instead of being an absolute path; and spaces in the path
+// become "%20", because this libcurl refuses a URL with a raw space where
+// file and folder names may well contain one.
+std::string FtpUrlForLibrary(std::string_view url);
