@@ -1,9 +1,9 @@
 #include "package/LocalisedTexts.h"
 
+#include "package/EntryNames.h"
 #include "package/TarSection.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <memory>
@@ -12,8 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 // Creates each folder along `relative` (below `root`) up to its last "/";
 // folders that exist are fine, failures are left to the file creation.
@@ -46,28 +44,6 @@ bool WriteAll(int fd, const char* data, size_t size) {
 }
 
 }  // namespace
-
-bool IsSafeArchiveEntryName(const std::string& name) {
-    if (name.empty() || IsSeparator(name[0]))
-        return false;
-    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
-        return false;  // drive letter
-    for (const char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F)
-            return false;  // NUL and control characters
-    }
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = start;
-        while (end < name.size() && !IsSeparator(name[end]))
-            ++end;
-        if (name.compare(start, end - start, "..") == 0)
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
 
 bool ExtractLocalisedTexts(const SectionTrailer& trailer, const std::string& programFolder, LocaleFileFinder& finder,
                            std::vector<std::string>* skippedNames) {

@@ -12,17 +12,13 @@
 inline constexpr const char* kLocaleFilesFolder = "locale-files/";
 inline constexpr size_t kLocalisedTextsCopyChunk = 8192;
 
-// Whether an archive entry name may become a path below the target folder:
-// not empty, not absolute (leading "/" or "\", or a drive letter), no ".."
-// component ("/" and "\" both separate), no NUL and no control character.
-bool IsSafeArchiveEntryName(const std::string& name);
-
 // Extracts section 3 to `programFolder` + "locale-files/" and sets the
 // finder's base folder to that. A folder entry whose name has exactly two
 // slashes (./de/) adds the text between the first and the last slash to the
-// finder's languages. Entries whose names fail IsSafeArchiveEntryName are
-// skipped with their data and listed in `skippedNames` (when given) for the
-// log. True at the end of the tar; false when another tar reader is open,
-// the tar cannot be opened, or a file cannot be created.
+// finder's languages. Entries whose names fail IsSafeArchiveEntryName
+// (package/EntryNames.h) are skipped with their data and listed in
+// `skippedNames` (when given) for the log. True at the end of the tar;
+// false when another tar reader is open, the tar cannot be opened, or a file
+// cannot be created.
 bool ExtractLocalisedTexts(const SectionTrailer& trailer, const std::string& programFolder, LocaleFileFinder& finder,
                            std::vector<std::string>* skippedNames = nullptr);

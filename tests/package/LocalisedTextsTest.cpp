@@ -3,6 +3,7 @@
 // formats, gzip-compressed and plain) placed at a non-zero offset of an
 // installation-file-shaped file, plus hand-made headers for what GNU tar will
 // not write.
+#include "package/EntryNames.h"
 #include "package/GzipSectionStream.h"
 #include "package/LocalisedTexts.h"
 #include "package/SectionTrailer.h"
