@@ -7,7 +7,8 @@
 namespace platform {
 
 // Whether a file path names a loadable library on this platform: its
-// lower-cased path contains ".dll" or ends in ".so".
+// lower-cased path contains ".dll" or ends in ".so" (a versioned name such as
+// "libx.so.1" does not count).
 bool IsPluginLibrary(const std::string& path);
 // Loads the library for good; false (with the loader's text in `error`) when
 // it cannot be loaded.

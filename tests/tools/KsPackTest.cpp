@@ -29,7 +29,7 @@ protected:
     std::string Pack(const std::string& manifest) {
         const std::string out = dir / "setup.bin";
         std::string error;
-        EXPECT_TRUE(PackInstallFile({manifest, out, kBin + "ks-launch"}, error)) << error;
+        EXPECT_TRUE(PackInstallFile({manifest, out, kBin + "ks-launch", ""}, error)) << error;
         return out;
     }
     std::string WriteManifest(const std::string& json) { return dir.Write("pkg/manifest.json", json); }

@@ -76,8 +76,10 @@ bool PackInstallFile(const PackOptions& options, std::string& error) {
     auto manifest = LoadManifest(options.manifestPath, error);
     if (!manifest)
         return false;
-    std::string launcher;
+    std::string launcher, setup;
     if (!ReadFileBytes(options.launcherPath, launcher, error))
+        return false;
+    if (!options.setupPath.empty() && !ReadFileBytes(options.setupPath, setup, error))
         return false;
 
     std::string archive, texts;
@@ -89,7 +91,8 @@ bool PackInstallFile(const PackOptions& options, std::string& error) {
         return false;
     const std::string packedDescription = DeflateZlib(*description);
 
-    const int64_t offset1 = static_cast<int64_t>(launcher.size());
+    const int64_t offset0 = static_cast<int64_t>(launcher.size());
+    const int64_t offset1 = offset0 + static_cast<int64_t>(setup.size());
     const int64_t offset2 = offset1 + static_cast<int64_t>(packedDescription.size());
     const int64_t offset3 = offset2 + static_cast<int64_t>(archive.size());
     if (offset3 + static_cast<int64_t>(texts.size()) + 16 > std::numeric_limits<int32_t>::max()) {
@@ -97,13 +100,13 @@ bool PackInstallFile(const PackOptions& options, std::string& error) {
         return false;
     }
     std::string package = packedDescription + archive + texts;
-    PutI32(package, 0);  // where the launcher's own image starts
+    PutI32(package, offset0);
     PutI32(package, offset1);
     PutI32(package, offset2);
     PutI32(package, offset3);
 
     const std::string temporary = options.outputPath + ".partial";
-    if (!WriteAll(temporary, launcher, package, error)) {
+    if (!WriteAll(temporary, launcher + setup, package, error)) {
         fs::remove(temporary);
         return false;
     }

@@ -1,5 +1,5 @@
 // ks-pack: builds installation files from a manifest, and shows what one holds.
-//   ks-pack MANIFEST.json -o FILE [--launcher EXE]
+//   ks-pack MANIFEST.json -o FILE [--launcher EXE] [--setup EXE]
 //   ks-pack --inspect FILE
 #include "tools/ks-pack/Inspect.h"
 #include "tools/ks-pack/InstallFileWriter.h"
@@ -12,7 +12,7 @@
 namespace {
 
 int Usage() {
-    std::cerr << "usage: ks-pack MANIFEST.json -o FILE [--launcher EXE]\n"
+    std::cerr << "usage: ks-pack MANIFEST.json -o FILE [--launcher EXE] [--setup EXE]\n"
                  "       ks-pack --inspect FILE\n";
     return 2;
 }
@@ -31,13 +31,20 @@ int main(int argc, char** argv) {
     }
 
     PackOptions options;
-    // The launcher is built next to the packager.
-    options.launcherPath = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "ks-launch").string();
+    // The launcher and the installer are built next to the packager. Without
+    // an installer there, the file carries none (a named one must exist).
+    const std::filesystem::path toolFolder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    options.launcherPath = (toolFolder / "ks-launch").string();
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(toolFolder / "setup", ec))
+        options.setupPath = (toolFolder / "setup").string();
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "-o" && i + 1 < args.size())
             options.outputPath = args[++i];
         else if (args[i] == "--launcher" && i + 1 < args.size())
             options.launcherPath = args[++i];
+        else if (args[i] == "--setup" && i + 1 < args.size())
+            options.setupPath = args[++i];
         else if (options.manifestPath.empty() && args[i].rfind("-", 0) != 0)
             options.manifestPath = args[i];
         else
