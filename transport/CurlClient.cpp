@@ -5,7 +5,7 @@
 #include "transport/CurlForm.h"
 #include "transport/CurlRequest.h"
 #include "transport/FtpCommands.h"
-#include "transport/FtpModes.h"
+#include "engine/FtpModes.h"
 
 namespace {
 constexpr int retryingAttempts = 3;

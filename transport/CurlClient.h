@@ -14,7 +14,7 @@
 
 #include "transport/CurlHandles.h"
 #include "transport/FtpConditions.h"
-#include "transport/TransferInterfaces.h"
+#include "engine/TransferInterfaces.h"
 
 #include <curl/curl.h>
 

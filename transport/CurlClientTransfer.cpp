@@ -5,7 +5,7 @@
 #include "engine/Translate.h"
 #include "transport/CurlRequest.h"
 #include "transport/FtpCommands.h"
-#include "transport/FtpModes.h"
+#include "engine/FtpModes.h"
 #include "transport/FtpUrls.h"
 
 #include <algorithm>

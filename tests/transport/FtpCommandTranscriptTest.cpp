@@ -1,6 +1,6 @@
 // What each FTP operation sends, read from the scriptable server's transcript.
 #include "transport/CurlClient.h"
-#include "transport/FtpModes.h"
+#include "engine/FtpModes.h"
 #include "transport/FtpUrls.h"
 
 #include "tests/common/LoopbackServers.h"

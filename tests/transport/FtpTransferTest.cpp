@@ -1,7 +1,7 @@
 // Uploads, listings and downloads against the real daemon, and the switch to
 // active data connections when passive ones are blocked.
 #include "transport/CurlClient.h"
-#include "transport/FtpModes.h"
+#include "engine/FtpModes.h"
 #include "transport/FtpUrls.h"
 
 #include "tests/common/LoopbackServers.h"

@@ -3,7 +3,7 @@
 // server's transcript.
 #pragma once
 
-#include "transport/TransferInterfaces.h"
+#include "engine/TransferInterfaces.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "transport/FtpModes.h"
+#include "engine/FtpModes.h"
 
 #include <atomic>
 

@@ -1,0 +1,168 @@
+// The context of one installation run, shared by every page, dialog and
+// worker: the user's choices, the FTP and web settings, the step and check
+// markers, the server capability record, what the run created, and the log.
+// Built once on the main thread at start-up; its construction unpacks the
+// package description, extracts the localised texts and loads the catalogue.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "engine/InstallSettings.h"
+#include "engine/InstallerOperations.h"
+#include "engine/InstallerWorkerThread.h"
+#include "engine/ProgressSink.h"
+#include "engine/TransferProgressRelay.h"
+#include "engine/InstallerLog.h"
+#include "engine/ServerCaps.h"
+#include "package/LocaleFileFinder.h"
+#include "package/PackageCatalogue.h"
+#include "package/SectionTrailer.h"
+
+enum class InstallMode : int { FreshInstall = 0, Continue = 1, Configure = 3 };
+
+struct CreatedFolder {
+    std::string path;
+    int kind = 0;
+    bool created = false;
+};
+
+struct PlacedFile {
+    std::string path;
+    bool flag = false;
+};
+
+struct InstallerArguments {
+    std::string programPath;      // argument 0
+    std::string installFilePath;  // argument 1
+    std::string stubMajor;        // argument 2
+    std::string stubMinor;        // argument 3
+    std::string presetPath;       // argument 5, or empty
+};
+
+class Installer {
+public:
+    // `now` is the start time of the run (names the log and the work folder).
+    Installer(archive& catalogue, SectionTrailer& trailer, const InstallerArguments& args,
+              std::time_t now = std::time(nullptr));
+    // Stops and waits for the workers that still run.
+    ~Installer();
+    Installer(const Installer&) = delete;
+    Installer& operator=(const Installer&) = delete;
+
+    // Setters that pages use.
+    void SetFTPAccount(const std::string& host, const std::string& dir, const std::string& user,
+                       const std::string& password);
+    void SetWebAddress(const std::string& url);
+    void SetPackageFolderName(const std::string& name);  // also logged
+    void SetUseWebServer(bool use);
+
+    InstallMode Mode() const { return static_cast<InstallMode>(pageChoices[1]); }
+    void SetMode(InstallMode mode) { pageChoices[1] = static_cast<int>(mode); }
+
+    InstallSettings Settings() const;
+
+    // Derived texts.
+    std::string SetupTitle() const;
+    std::string WorkPath(bool escaped) const;
+    std::string ModeTestPath() const;
+    std::string TextLanguage() const;
+    std::string LocalisedLicence() const;
+    std::string LocalisedReadme() const;
+    std::string LocalisedNotes() const;
+    // Address of the help page for wizard page 1 to 11 (the bare address otherwise).
+    std::string HelpAddress(int page) const;
+    // Writes the localised notes next to the program and opens them.
+    bool ViewNotes() const;
+
+    void Log(const std::string& text) { log.Write(text); }
+
+    // Workers. StartAction runs `operations` for the action on a detached
+    // thread; false (and no report) when the thread cannot be created.
+    bool StartAction(int action, ActionArguments arguments = {});
+    // Control of the most recently started worker; nothing when none runs.
+    void PauseCurrent();
+    void ResumeCurrent();
+    void StopCurrent();
+    // Hands a value to every running worker.
+    void SetAnswer(int answer);
+    void SetSpeed(int kilobytesPerSecond);
+    // Waits until no worker runs (before the run's objects go away).
+    void WaitForWorkers();
+    bool AnyWorkerRunning();
+
+    // Makes `sink` the receiver of the workers' reports (also of both relays).
+    void SetListener(ProgressSink* sink) { listener.store(sink); }
+
+    // Adds or updates a created folder / lists a placed file once.
+    void AddCreatedFolder(const std::string& path, int kind, bool created);
+    void AddFtpCreatedFile(const std::string& path, bool flag);
+    void RemoveFtpCreatedFile(const std::string& path);
+
+    archive& catalogue;
+    SectionTrailer& trailer;
+    LocaleFileFinder textFinder;
+    std::array<int, 8> pageChoices{};  // key 1 holds the InstallMode; 2 to 7 hold nothing
+    std::array<bool, 5> stepDone{};
+    int loaderFolderState = -1;
+    bool isRemote = true;
+    bool multiConnections = true;
+    int maxConnections = 5;
+    ServerCaps serverCaps;
+    std::array<bool, 5> testsDone{};
+    ArchiveKind archiveType = ArchiveKind::Unknown;
+    int64_t archiveTotalBytes = 0;
+    int64_t archiveItemCount = 0;
+    std::string packageFolderName;
+    std::string programPath;
+    std::string installFilePath;
+    std::string programFolder;  // with a trailing separator
+    std::string loaderDomain;
+    std::string loaderLabel;
+    std::string httpUrl = "http://";
+    std::string httpUser;
+    std::string httpPassword;
+    std::string workDirName;
+    std::string ftpHost;
+    std::string ftpUser;
+    std::string ftpPassword;
+    std::string ftpDir;
+    int ftpPort = 21;
+    std::string localDir;
+    std::vector<PlacedFile> ftpCreatedFiles;
+    std::vector<CreatedFolder> createdFolders;
+    std::vector<std::string> serverCreatedFiles;
+    bool useWebServer = true;
+    bool packageFolderExists = false;
+    InstallerLog log;
+    InstallerOperations* operations = nullptr;  // set once at start-up
+
+    std::atomic<ProgressSink*> listener{nullptr};
+    TransferProgressRelay uploadProgress{listener, 1, false, false};
+    TransferProgressRelay serverProgress{listener, 5, true, true};
+    ProgressFace localProgress{listener, 2};   // reports the local unpacking with code 2
+    ProgressFace removalProgress{listener, -1};  // passes the caller's code
+    ProgressFace stepProgress{listener, -1};
+
+private:
+    friend class InstallerWorkerThread;
+    std::shared_ptr<InstallerWorkerThread> Current();
+    void Unregister(const InstallerWorkerThread* worker);
+
+    std::vector<std::shared_ptr<InstallerWorkerThread>> threads;
+    std::mutex threadsLock;                   // guards `threads`
+    std::condition_variable threadsChanged;  // a worker left the list
+
+    void ReadPreset(const std::string& path);
+    void Start(const InstallerArguments& args, std::time_t now);
+};
+
+// The folder of a program path, with a trailing separator.
+std::string ProgramFolderOf(const std::string& programPath);

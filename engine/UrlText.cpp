@@ -1,0 +1,40 @@
+#include "engine/UrlText.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool IsAsciiAlnum(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+std::string UrlEscape(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (IsAsciiAlnum(c) || (c != '\0' && std::strchr("-._~", c))) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+std::string FormValueEncode(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (IsAsciiAlnum(c) || (c != '\0' && std::strchr(":/.?=_-$(){}~&", c))) {
+            out += static_cast<char>(c);
+        } else if (c == ' ') {
+            out += '+';
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
