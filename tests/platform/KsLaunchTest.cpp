@@ -256,3 +256,20 @@ TEST_F(KsLaunchTest, FileWithoutAUsableInstallerFailsClearly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KsLaunchTest, WithoutTmpdirTheRunLivesInAPrivateFolderOfTheUsersCache) {
+    const std::string file = PackWithFakeSetup();
+    const std::string home = dir / "home";
+    fs::create_directories(home);
+    const RunResult r = RunCommand("env -u TMPDIR -u XDG_CACHE_HOME HOME=" + home + " KS_FAKE_SETUP_RECORD=" + record +
+                                   " KS_FAKE_SETUP_SIGNAL=1 KS_FAKE_SETUP_EXIT=0 " + file + " 2>&1");
+    EXPECT_EQ(r.status, 0) << r.output;
+    const fs::path base = fs::path(home) / ".cache/telvane-installer";
+    ASSERT_TRUE(fs::is_directory(base));
+    EXPECT_EQ(fs::status(base).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_TRUE(fs::is_empty(base));  // the run's own folder is gone
+}
+
+}  // namespace

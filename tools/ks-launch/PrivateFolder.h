@@ -1,5 +1,6 @@
-// A fresh folder only this user can enter (mode 0700) in the temporary
-// folder, removed with everything in it when the object goes.
+// A fresh folder only this user can enter (mode 0700), inside a base folder
+// that is private to the user as well, removed with everything in it when the
+// object goes.
 #pragma once
 
 #include <string>
