@@ -85,7 +85,7 @@ bool WriteZip(const std::vector<ArchiveEntry>& entries, std::string& out, std::s
         r.localOffset = static_cast<uint32_t>(out.size());
         r.externalAttributes = ((e.IsFolder() ? kUnixFolder : kUnixFile) | e.mode) << 16 |
                                (e.IsFolder() ? kDosFolderAttribute : 0);
-        r.comment = e.customPermission ? "T" : "";
+        r.comment.assign(e.customPermission ? 1 : 0, 'T');
 
         Put(out, 0x04034b50, 4);
         PutCommonFields(out, r, e.name);
