@@ -1,6 +1,6 @@
 #include "package/DataTreeWriter.h"
 
-#include <zlib.h>
+#include "package/ZlibDeflate.h"
 
 namespace {
 
@@ -44,14 +44,7 @@ void PutNode(std::string& out, const DataNode& node) {
 
 }  // namespace
 
-std::string DeflateZlib(std::string_view bytes) {
-    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-    std::string out(size, '\0');
-    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
-             static_cast<uLong>(bytes.size()));
-    out.resize(size);
-    return out;
-}
+std::string DeflateZlib(std::string_view bytes) { return Deflate(bytes, DeflateFormat::Zlib); }
 
 BlobRef DataTreeWriter::AddBlock(std::string_view bytes, bool compress) {
     BlobRef ref;

@@ -1,20 +1,13 @@
 #include "package/DataTree.h"
 #include "package/DataTreeWriter.h"
+#include "tests/common/Bytes.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Hand-made index bytes, little-endian helpers.
-std::string LE(uint32_t v, int width) {
-    std::string s;
-    for (int i = 0; i < width; ++i)
-        s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    return s;
-}
-std::string I32(int32_t v) { return LE(static_cast<uint32_t>(v), 4); }
-std::string I16(int16_t v) { return LE(static_cast<uint16_t>(v), 2); }
+std::string I16(int16_t v) { return LittleEndian(static_cast<uint16_t>(v), 2); }
 std::string Byte(uint8_t b) { return std::string(1, static_cast<char>(b)); }
 std::string BlobValue(int32_t off, int32_t stored, int32_t unpacked) { return I32(off) + I32(stored) + I32(unpacked); }
 

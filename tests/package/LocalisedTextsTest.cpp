@@ -8,6 +8,7 @@
 #include "package/LocalisedTexts.h"
 #include "package/SectionTrailer.h"
 #include "package/TarSection.h"
+#include "tests/common/Bytes.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string I32(int32_t v) {
-    std::string s;
-    for (int i = 0; i < 4; ++i)
-        s.push_back(static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF));
-    return s;
-}
 
 struct InstallationFile {
     std::string path;

@@ -2,18 +2,13 @@
 #include "package/DataTreeWriter.h"
 #include "package/SectionReader.h"
 #include "package/SectionTrailer.h"
+#include "tests/common/Bytes.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-std::string I32(int32_t v) {
-    std::string s;
-    for (int i = 0; i < 4; ++i)
-        s.push_back(static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF));
-    return s;
-}
 
 std::string Trailer(int32_t o0, int32_t o1, int32_t o2, int32_t o3) { return I32(o0) + I32(o1) + I32(o2) + I32(o3); }
 

@@ -1,11 +1,10 @@
 #include "tools/ks-pack/TarWriter.h"
 
+#include "package/ZlibDeflate.h"
 #include "tools/ks-pack/FileBytes.h"
 
 #include <cstdio>
 #include <cstring>
-
-#include <zlib.h>
 
 namespace {
 
@@ -112,16 +111,4 @@ bool WriteTar(const std::vector<ArchiveEntry>& entries, std::string& out, std::s
     return true;
 }
 
-std::string GzipCompress(const std::string& bytes) {
-    z_stream zs{};
-    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&zs, static_cast<uLong>(bytes.size())), '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    zs.avail_in = static_cast<uInt>(bytes.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
-}
+std::string GzipCompress(const std::string& bytes) { return Deflate(bytes, DeflateFormat::Gzip); }

@@ -1,5 +1,6 @@
 #include "tools/ks-pack/ZipWriter.h"
 
+#include "package/ZlibDeflate.h"
 #include "tools/ks-pack/FileBytes.h"
 
 #include <ctime>
@@ -19,21 +20,6 @@ constexpr uint32_t kDosFolderAttribute = 0x10;
 void Put(std::string& out, uint32_t v, int width) {
     for (int i = 0; i < width; ++i)
         out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-// Raw deflate (no zlib header), as zip stores it.
-std::string Deflate(const std::string& data) {
-    z_stream zs{};
-    deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&zs, static_cast<uLong>(data.size())), '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    zs.avail_in = static_cast<uInt>(data.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
 }
 
 uint32_t DosTimeDate(int64_t mtime) {
@@ -74,7 +60,7 @@ bool WriteZip(const std::vector<ArchiveEntry>& entries, std::string& out, std::s
         std::string data;
         if (!e.IsFolder() && !ReadFileBytes(e.sourcePath, data, error))
             return false;
-        std::string stored = data.empty() ? data : Deflate(data);
+        std::string stored = data.empty() ? data : Deflate(data, DeflateFormat::Raw);
         Record r{};
         r.method = data.empty() ? kStored : kDeflated;
         r.timeDate = DosTimeDate(e.mtime);
