@@ -275,10 +275,10 @@ std::shared_ptr<InstallerWorkerThread> Installer::Current() {
 }
 
 void Installer::Unregister(const InstallerWorkerThread* worker) {
-    {
-        std::lock_guard lock(threadsLock);
-        std::erase_if(threads, [worker](const auto& t) { return t.get() == worker; });
-    }
+    std::lock_guard lock(threadsLock);
+    std::erase_if(threads, [worker](const auto& t) { return t.get() == worker; });
+    // Under the lock: a waiter that sees the list empty may destroy the
+    // installer, condition variable and all, the moment the lock is free.
     threadsChanged.notify_all();
 }
 

@@ -26,6 +26,8 @@
 #include "package/PackageCatalogue.h"
 #include "package/SectionTrailer.h"
 
+class Prompt;
+
 enum class InstallMode : int { FreshInstall = 0, Continue = 1, Configure = 3 };
 
 struct CreatedFolder {
@@ -143,6 +145,7 @@ public:
     bool packageFolderExists = false;
     InstallerLog log;
     InstallerOperations* operations = nullptr;  // set once at start-up
+    Prompt* prompt = nullptr;  // answers the questions workers ask; set once at start-up, none: No
 
     std::atomic<ProgressSink*> listener{nullptr};
     TransferProgressRelay uploadProgress{listener, 1, false, false};

@@ -1,0 +1,32 @@
+#include "app/ks-install/CommandLine.h"
+
+const char* Usage() { return "usage: ks-install --local DIR INSTALLFILE [--yes|--no] [--package-folder NAME]\n"; }
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    CommandLine line;
+    bool local = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--local" && i + 2 < args.size() && !local) {
+            local = true;
+            line.localDir = args[++i];
+            line.installFile = args[++i];
+        } else if (arg == "--yes" || arg == "--no") {
+            line.answerYes = arg == "--yes";
+        } else if (arg == "--package-folder" && i + 1 < args.size()) {
+            line.packageFolder = args[++i];
+        } else {
+            error = "unexpected argument: " + arg;
+            return std::nullopt;
+        }
+    }
+    if (!local) {
+        error = "--local DIR INSTALLFILE is required";
+        return std::nullopt;
+    }
+    if (line.localDir.empty() || line.installFile.empty()) {
+        error = "DIR and INSTALLFILE must not be empty";
+        return std::nullopt;
+    }
+    return line;
+}

@@ -1,0 +1,20 @@
+// The command line of ks-install:
+//   ks-install --local DIR INSTALLFILE [--yes|--no] [--package-folder NAME]
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    std::string localDir;     // the folder that receives the package folder
+    std::string installFile;  // the installation file
+    bool answerYes = false;   // how questions are answered; No unless --yes
+    std::optional<std::string> packageFolder;  // replaces the package's own name; may be empty
+};
+
+// `args` without the program name. Nothing, with `error` set, when the
+// arguments do not fit.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+
+const char* Usage();

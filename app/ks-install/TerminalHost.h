@@ -1,0 +1,47 @@
+// The action sequence's host for a terminal: starts the workers through the
+// installer, answers questions by the run's policy, prints what the page
+// would show, and tells the run when the sequence has finished.
+#pragma once
+
+#include "app/ks-install/AnswerPolicy.h"
+#include "app/ks-install/TerminalView.h"
+#include "engine/ActionSequence.h"
+
+class Installer;
+
+class TerminalHost final : public ActionSequenceHost {
+public:
+    TerminalHost(Installer& installer, TerminalView& view, AnswerPolicy& policy)
+        : installer_(installer), view_(view), policy_(policy) {}
+
+    void StartAction(int action) override;
+    void ResumeAndStopWorker() override;
+    bool AskYesNo(const std::string& question) override;
+    void ShowWarning(const std::string& text) override;
+    bool ShowErrorDialog(const ActionMessage& message) override;
+    void Log(const std::string& text) override;
+    void ClearTexts() override {}
+    void ShowOnlyTask(const std::string& task) override;
+    void ResetProgressBars() override;
+    void EnableButton(WizardButton, bool) override {}
+    void AdvanceWizard() override { finished_ = true; }
+    bool IsRemote() const override;
+    int MaxConnections() const override;
+    void SetMaxConnections(int count) override;
+    StepMarks StepDone() const override;
+    void SetStepDone(const StepMarks& marks) override;
+    bool OtherLoaderRouteDue() const override;
+    void ClearOtherLoaderRouteDue() override;
+    void SetInstallIncomplete() override { incomplete_ = true; }
+
+    // The sequence reached its end (the completion page).
+    bool Finished() const { return finished_; }
+    bool Incomplete() const { return incomplete_; }
+
+private:
+    Installer& installer_;
+    TerminalView& view_;
+    AnswerPolicy& policy_;
+    bool finished_ = false;
+    bool incomplete_ = false;
+};

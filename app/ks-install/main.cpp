@@ -1,0 +1,15 @@
+// ks-install: installs a package from the command line, without a window.
+#include "app/ks-install/CommandLine.h"
+#include "app/ks-install/LocalInstallRun.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    std::string error;
+    const std::optional<CommandLine> line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!line) {
+        std::cerr << "ks-install: " << error << '\n' << Usage();
+        return 2;
+    }
+    return RunLocalInstallation(*line);
+}

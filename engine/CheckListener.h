@@ -1,0 +1,15 @@
+// How the pre-install check (action 2) reports to the page that started it.
+// Calls come on the worker thread; a window posts them to its own queue.
+#pragma once
+
+#include <string>
+
+class CCheckListener {
+public:
+    virtual ~CCheckListener() = default;
+    // The whole check ended; `webFolderFound` tells whether the web folder of
+    // the package was found (never for a local installation).
+    virtual void OnCheckDone(bool webFolderFound) = 0;
+    // The check stopped on a failure; `message` is for the user.
+    virtual void OnCheckFailed(const std::string& message) = 0;
+};

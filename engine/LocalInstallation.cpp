@@ -1,0 +1,250 @@
+#include "engine/LocalInstallation.h"
+
+#include "engine/ConfinedFolder.h"
+#include "engine/Installer.h"
+#include "engine/LocalRemoval.h"
+#include "engine/PackageArchive.h"
+#include "engine/Prompt.h"
+#include "engine/ReadAheadArchive.h"
+#include "engine/SystemError.h"
+#include "engine/TargetNames.h"
+#include "engine/Translate.h"
+#include "engine/WorkFolders.h"
+#include "package/EntryNames.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <unordered_set>
+
+namespace {
+
+constexpr std::size_t kChunkSize = 8192;
+constexpr int kLocalCode = 2;
+
+// One attempt at writing the archive below the local base.
+class Unpacking {
+public:
+    Unpacking(Installer& installer, InstallerWorkerThread& worker, const InstallSettings& settings)
+        : installer_(installer), worker_(worker), settings_(settings), base_(LocalBase(settings.localDir)),
+          target_(base_) {}
+
+    // False on failure or stop; every archive reader is closed on return.
+    bool Run();
+    // Sends the failure that ended Run, if one did. Only now, with the
+    // archive free, may the user's Retry start the next attempt at once.
+    void ReportFailure();
+
+private:
+    bool Open(ArchiveReader& reader);
+    void CountEntries(ArchiveReader& reader);
+    void CollectDonePaths();
+    bool Unpack(ArchiveReader& reader, const ArchiveEntryInfo& entry);
+    bool MakeFolders(const std::string& name);
+    bool WriteFile(ArchiveReader& reader, const ArchiveEntryInfo& entry, const std::string& name);
+    // Copies the entry's data into `file` chunk by chunk; false on a write
+    // error (kept for ReportFailure) or a stop.
+    bool CopyData(EntryDataReader& data, int file, const ArchiveEntryInfo& entry, const std::string& name,
+                  std::uint64_t& copied);
+    bool FailToWrite(int error);
+    bool Fail(const std::string& text);
+
+    Installer& installer_;
+    InstallerWorkerThread& worker_;
+    const InstallSettings& settings_;
+    const std::string base_;
+    ConfinedFolder target_;
+
+    std::int64_t totalBytes_ = 0;
+    int entryCount_ = 0;
+    std::int64_t overallDone_ = 0;
+    int filesWritten_ = 0;
+    std::unordered_set<std::string> foldersMet_;  // relative folder names met in this attempt
+    std::unordered_set<std::string> donePaths_;   // local paths the record holds as done
+    std::array<char, kChunkSize> chunk_{};
+    std::string failure_;  // for the user; empty after a stop
+};
+
+bool Unpacking::Run() {
+    std::unique_ptr<ArchiveReader> reader = MakeArchiveReader(installer_.archiveType);
+    if (!reader) {
+        installer_.Log("The package archive is of no known kind; nothing unpacked.\n");
+        return false;
+    }
+    if (!Open(*reader))
+        return false;
+    CountEntries(*reader);
+    reader->Close();
+    installer_.archiveTotalBytes = totalBytes_;
+    installer_.archiveItemCount = entryCount_;
+
+    // Decoding the next entries overlaps with writing the current one.
+    ReadAheadArchive archive(std::move(reader));
+    if (!Open(archive))
+        return false;
+    CollectDonePaths();
+    ArchiveEntryInfo entry;
+    while (archive.NextEntry(entry))
+        if (!Unpack(archive, entry))
+            return false;
+    archive.Close();
+    return true;
+}
+
+bool Unpacking::Open(ArchiveReader& reader) {
+    if (OpenPackageArchive(reader, installer_.installFilePath, installer_.trailer))
+        return true;
+    installer_.Log("Error in archive::OpenSection \n");
+    return Fail(Tr("Unable to read the package archive."));
+}
+
+// Files and folders alike, for exact overall progress.
+void Unpacking::CountEntries(ArchiveReader& reader) {
+    ArchiveEntryInfo entry;
+    while (reader.NextEntry(entry)) {
+        totalBytes_ += static_cast<std::int64_t>(entry.size);
+        ++entryCount_;
+        reader.SkipEntryData();
+    }
+}
+
+// Only this worker adds local items while it runs, so the record's done
+// paths can be taken once and kept up to date here.
+void Unpacking::CollectDonePaths() {
+    for (const CreatedItem& item : installer_.log.ItemsOfKind(ItemKind::LocalDisk))
+        if (item.done)
+            donePaths_.insert(item.path);
+}
+
+bool Unpacking::Unpack(ArchiveReader& reader, const ArchiveEntryInfo& entry) {
+    if (!IsSafeArchiveEntryName(entry.name)) {
+        // It would land outside the target folder (or nowhere sensible).
+        installer_.Log("Skipped unsafe archive entry: " + entry.name + "\n");
+        overallDone_ += static_cast<std::int64_t>(entry.size);
+        return true;
+    }
+    const std::string name = ArchiveTargetName(entry.name, settings_.packageFolderName);
+    if (name.empty())
+        return true;
+    if (!MakeFolders(name))
+        return false;
+    return name.back() == '/' || WriteFile(reader, entry, name);
+}
+
+// Every "/" after the first character ends a folder of the name.
+bool Unpacking::MakeFolders(const std::string& name) {
+    for (std::size_t slash = name.find('/', 1); slash != std::string::npos; slash = name.find('/', slash + 1)) {
+        const std::string folder = name.substr(0, slash + 1);
+        if (!foldersMet_.insert(folder).second)
+            continue;
+        const std::string path = base_ + folder;
+        if (donePaths_.contains(path))
+            continue;
+        if (!worker_.Checkpoint())
+            return false;
+        int error = 0;
+        switch (target_.MakeFolder(folder, error)) {
+        case ConfinedFolder::Made::Created:
+            installer_.log.MarkDone(installer_.log.RecordItem(ItemKind::LocalDisk, false, path, settings_, 0));
+            donePaths_.insert(path);
+            break;
+        case ConfinedFolder::Made::Existed:
+            break;
+        case ConfinedFolder::Made::Failed:
+            return Fail(Tr("The following error occured when creating a package folder:\n") + SystemErrorText(error));
+        }
+    }
+    return true;
+}
+
+bool Unpacking::WriteFile(ArchiveReader& reader, const ArchiveEntryInfo& entry, const std::string& name) {
+    const std::string path = base_ + name;
+    if (donePaths_.contains(path)) {
+        overallDone_ += static_cast<std::int64_t>(entry.size);
+        reader.SkipEntryData();
+        return true;
+    }
+    int error = 0;
+    platform::UniqueFd file = target_.CreateFile(name, error);
+    if (!file)
+        return FailToWrite(error);
+    // Recorded once it exists, so that a removal finds exactly what was made.
+    const std::size_t item = installer_.log.RecordItem(ItemKind::LocalDisk, true, path, settings_, entry.size);
+
+    EntryDataReader* data = reader.EntryData();
+    std::uint64_t copied = 0;
+    if (data && !CopyData(*data, file.get(), entry, name, copied))
+        return false;
+    if (copied < entry.size) {
+        // A damaged archive ends the data early; a short file is no success.
+        installer_.Log("The package archive ended inside " + entry.name + "\n");
+        return Fail(Tr("Unable to read the package archive."));
+    }
+    if (!file.Close())
+        return FailToWrite(errno);
+    if (!data)
+        return true;  // left empty and not done: a later attempt writes it again
+    installer_.log.MarkDone(item);
+    donePaths_.insert(path);
+    ++filesWritten_;
+    return true;
+}
+
+bool Unpacking::CopyData(EntryDataReader& data, int file, const ArchiveEntryInfo& entry, const std::string& name,
+                         std::uint64_t& copied) {
+    const std::string fileName = FileNameOf(name);
+    const auto fileSize = static_cast<std::int64_t>(entry.size);
+    while (const std::size_t got = data.Read(chunk_.data(), chunk_.size())) {
+        if (!platform::WriteAll(file, std::string_view(chunk_.data(), got)))
+            return FailToWrite(errno);
+        copied += got;
+        overallDone_ += static_cast<std::int64_t>(got);
+        if (!worker_.Checkpoint())
+            return false;
+        installer_.localProgress.OnTransferProgress(kLocalCode, static_cast<std::int64_t>(copied), overallDone_,
+                                                    fileSize, totalBytes_, overallDone_, fileName, filesWritten_,
+                                                    entryCount_);
+    }
+    return true;
+}
+
+bool Unpacking::FailToWrite(int error) {
+    return Fail(Tr("The following error occured while trying to write a package file to disk:\n") +
+                SystemErrorText(error));
+}
+
+// The user sees the text once the archive is closed; the log keeps it too.
+bool Unpacking::Fail(const std::string& text) {
+    installer_.Log(text + "\n");
+    failure_ = text;
+    return false;
+}
+
+void Unpacking::ReportFailure() {
+    if (!failure_.empty())
+        installer_.localProgress.OnMessage(kLocalCode, failure_, false, false, -1);
+}
+
+// Files written under other settings may be taken away first; either way
+// the record forgets them.
+void OfferRemovalOfChangedFiles(Installer& installer, InstallerWorkerThread& worker, const InstallSettings& settings) {
+    if (!installer.log.SettingsChanged(ItemKind::LocalDisk, settings))
+        return;
+    const std::string question =
+        Tr("Settings changed.\n") + Tr("Delete installation files created with previous settings?");
+    if (installer.prompt && installer.prompt->AskYesNo(installer.SetupTitle(), question))
+        RemoveLocalFiles(installer, worker, nullptr);
+    installer.log.ForgetChanged(ItemKind::LocalDisk, settings);
+}
+
+}  // namespace
+
+bool InstallLocally(Installer& installer, InstallerWorkerThread& worker) {
+    const InstallSettings settings = installer.Settings();
+    OfferRemovalOfChangedFiles(installer, worker, settings);
+    Unpacking unpacking(installer, worker, settings);
+    if (unpacking.Run())
+        return true;
+    unpacking.ReportFailure();
+    return false;
+}

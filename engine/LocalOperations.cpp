@@ -1,0 +1,88 @@
+#include "engine/LocalOperations.h"
+
+#include "engine/CheckListener.h"
+#include "engine/Installer.h"
+#include "engine/LocalInstallation.h"
+#include "engine/LocalRemoval.h"
+#include "engine/LocalWorkFolders.h"
+#include "engine/Translate.h"
+
+namespace {
+
+constexpr int kRemovalStep = 4;
+constexpr int kServerErrorKind = 5;
+constexpr int kTidyWarningKind = 6;
+
+std::string TidyWarning(const std::string& workPath) {
+    std::string text =
+        Tr("It was not possible to delete some temporary files or folders\nin the server's working folder '%s'.\n\n");
+    if (const std::size_t slot = text.find("%s"); slot != std::string::npos)
+        text.replace(slot, 2, workPath);
+    return text + Tr("You may need to delete these items manually.\n");
+}
+
+}  // namespace
+
+bool LocalOperations::UploadPackage(InstallerWorkerThread&) { return false; }
+
+bool LocalOperations::InstallLocally(InstallerWorkerThread& worker) { return ::InstallLocally(installer_, worker); }
+
+void LocalOperations::PreInstallCheck(InstallerWorkerThread& worker) {
+    const InstallSettings settings = installer_.Settings();
+    CCheckListener* listener = worker.arguments().checkListener;
+    std::string error;
+    if (!CreateLocalWorkFolders(installer_, settings, error) || !UploadLocalTestFile(installer_, settings, error)) {
+        installer_.Log(error + "\n");
+        if (listener)
+            listener->OnCheckFailed(error);
+        return;
+    }
+    // A local target has no web folder to look for.
+    if (listener)
+        listener->OnCheckDone(false);
+}
+
+bool LocalOperations::RemoveInstallation(InstallerWorkerThread& worker) {
+    const InstallSettings settings = installer_.Settings();
+    if (settings.workPath.empty())
+        return true;  // nothing was ever made
+    // Before the actions page reports, nothing was installed yet.
+    if (installer_.listener.load() == nullptr)
+        return DeleteLocalCreatedFiles(installer_, settings, true);
+    installer_.removalProgress.OnStep(kRemovalStep);
+    const bool filesRemoved = RemoveLocalFiles(installer_, worker, &installer_.removalProgress);
+    const bool createdRemoved = DeleteLocalCreatedFiles(installer_, settings, true);
+    return filesRemoved && createdRemoved;
+}
+
+bool LocalOperations::InstallLoaders(InstallerWorkerThread&) {
+    return SkipWithoutWebServer(Tr("Installing the Loaders needs the web server steps, which are not available yet."));
+}
+
+void LocalOperations::Tidy(InstallerWorkerThread&) {
+    const InstallSettings settings = installer_.Settings();
+    installer_.Log("Starting tidy\n");
+    if (DeleteLocalCreatedFiles(installer_, settings, false))
+        return;
+    installer_.Log("Can't delete temp files.\n");
+    installer_.stepProgress.OnMessage(kTidyWarningKind, TidyWarning(settings.workPath), false, false, -1);
+}
+
+bool LocalOperations::TestHTTPSettings(InstallerWorkerThread&) { return false; }
+
+bool LocalOperations::RetrieveConfigFiles(InstallerWorkerThread&) { return false; }
+
+bool LocalOperations::SaveConfigFiles(InstallerWorkerThread&) { return false; }
+
+bool LocalOperations::RunPostInstallScript(InstallerWorkerThread&) {
+    return SkipWithoutWebServer(
+        Tr("Running the post-installation script needs the web server steps, which are not available yet."));
+}
+
+bool LocalOperations::SkipWithoutWebServer(const std::string& text) {
+    if (!installer_.Settings().useWebServer)
+        return true;
+    installer_.Log(text + "\n");
+    installer_.stepProgress.OnMessage(kServerErrorKind, text, false, false, -1);
+    return false;
+}

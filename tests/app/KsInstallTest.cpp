@@ -1,0 +1,146 @@
+// ks-install end to end: the program installs an installation file packed
+// from the sample application into a local folder.
+#include "tests/common/Run.h"
+#include "tests/common/TempDir.h"
+#include "tools/ks-pack/InstallFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kKsInstall = std::string(KS_BINARY_DIR) + "/bin/ks-install";
+const std::string kSampleApp = std::string(KS_SOURCE_DIR) + "/samples/shop/app";
+
+std::vector<std::string> Tree(const fs::path& root) {
+    std::vector<std::string> entries;
+    if (!fs::exists(root))
+        return entries;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string relative = fs::relative(entry.path(), root).string();
+        entries.push_back(entry.is_directory() ? relative + "/" : relative + "=" + ReadFile(entry.path().string()));
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+class KsInstallTest : public testing::Test {
+protected:
+    void SetUp() override {
+        const std::string launcher = dir.Write("launcher", std::string(3000, 'L'));
+        std::string error;
+        ASSERT_TRUE(PackInstallFile({std::string(KS_SOURCE_DIR) + "/samples/shop/manifest.json", installFile,
+                                     launcher, ""},
+                                    error))
+            << error;
+    }
+
+    struct Outcome {
+        int status;
+        std::string out;
+        std::string err;
+    };
+    // Runs ks-install with its cache below `folder`.
+    Outcome Install(const fs::path& folder, const std::string& arguments) {
+        fs::create_directories(folder);
+        const std::string errFile = (folder / "stderr.txt").string();
+        const RunResult r = RunCommand("XDG_CACHE_HOME='" + (folder / "cache").string() + "' " + kKsInstall + " " +
+                                       arguments + " 2>'" + errFile + "'");
+        return {r.status, r.output, ReadFile(errFile)};
+    }
+
+    TempDir dir;
+    const std::string installFile = dir / "shop-setup.bin";
+};
+
+TEST_F(KsInstallTest, InstallsTheSampleAndPointsToItsLog) {
+    const struct {
+        const char* name;
+        std::string options;
+        std::string landsIn;
+    } cases[] = {{"package folder of the package", "", "shop"},
+                 {"package folder chosen", "--package-folder site", "site"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir.path() / c.name;
+        const Outcome outcome =
+            Install(folder, "--local '" + (folder / "target").string() + "' " + installFile + " " + c.options);
+        EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(Tree(folder / "target" / c.landsIn), Tree(kSampleApp));
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder / "target"), fs::directory_iterator()), 1);
+        EXPECT_NE(outcome.out.find("Unpacking files\n"), std::string::npos);
+        EXPECT_NE(outcome.out.find("File 10/14: style.css  Current File: 1KB of 1KB (100%)  Overall Progress: 10KB of "
+                                   "10KB (100%)"),
+                  std::string::npos)
+            << outcome.out;
+
+        std::smatch logLine;
+        const std::string cacheBase = (folder / "cache/telvane-installer").string();
+        ASSERT_TRUE(std::regex_search(outcome.out, logLine, std::regex("Log: (.*)\n$")));
+        EXPECT_EQ(fs::path(logLine[1].str()).parent_path(), cacheBase);
+        const std::string log = ReadFile(logLine[1].str());
+        EXPECT_NE(log.find("Package name:\t\tDemo Shop\n"), std::string::npos);
+        EXPECT_NE(log.find("Starting tidy\n"), std::string::npos);
+        EXPECT_TRUE(log.ends_with("ks-install exited.\n"));
+        // The run's private folder went; only the log stays.
+        EXPECT_EQ(std::distance(fs::directory_iterator(cacheBase), fs::directory_iterator()), 1);
+    }
+}
+
+TEST_F(KsInstallTest, FailureEndsWithTheErrorTextAfterTheAnsweredRetries) {
+    const struct {
+        const char* answer;
+        std::size_t yes, no;
+    } cases[] = {{"--no", 0, 1}, {"--yes", 3, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const fs::path folder = dir.path() / c.answer;
+        fs::create_directories(folder / "target/shop/products.php");  // a folder where a file goes
+        const Outcome outcome =
+            Install(folder, "--local '" + (folder / "target").string() + "' " + installFile + " " + c.answer);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, "ks-install: The following error occured while trying to write a package file to "
+                               "disk:\nIs a directory\n");
+        EXPECT_EQ(Occurrences(outcome.out, "Retry? Yes\n"), c.yes);
+        EXPECT_EQ(Occurrences(outcome.out, "Retry? No\n"), c.no);
+        EXPECT_NE(outcome.out.find("Log: "), std::string::npos);
+    }
+}
+
+TEST_F(KsInstallTest, CommandLineAndFileProblemsAreRefused) {
+    const struct {
+        const char* name;
+        std::string arguments;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"no arguments", "", 2, "ks-install: --local DIR INSTALLFILE is required\n"},
+        {"unknown option", "--local a b --fast", 2, "ks-install: unexpected argument: --fast\n"},
+        {"missing file", "--local a /nonexistent/setup.bin", 1,
+         "ks-install: Installation file not found at:\n/nonexistent/setup.bin\n"},
+        {"not an installation file", "--local a " + dir.Write("short.bin", "short"), 1,
+         "ks-install: This installer appears to be corrupt.\n\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = Install(dir.path() / c.name, c.arguments);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_TRUE(outcome.err.starts_with(c.err)) << outcome.err;
+    }
+}
+
+}  // namespace

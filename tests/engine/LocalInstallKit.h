@@ -1,0 +1,219 @@
+// An installation run for the tests of the local installation: an
+// installation file packed from the sample application, the run's objects,
+// a target folder, a recorder of every report and a scripted prompt.
+#pragma once
+
+#include "engine/CheckListener.h"
+#include "engine/Installer.h"
+#include "engine/LocalOperations.h"
+#include "engine/Prompt.h"
+#include "engine/ProgressSink.h"
+#include "engine/ProgressText.h"
+#include "tests/common/TempDir.h"
+#include "tools/ks-pack/InstallFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+namespace fs = std::filesystem;
+
+inline const std::string kSampleManifest = std::string(KS_SOURCE_DIR) + "/samples/shop/manifest.json";
+inline const std::string kSampleApp = std::string(KS_SOURCE_DIR) + "/samples/shop/app";
+
+// Every report, kept by kind in arrival order; safe to call from workers.
+class RecordingSink : public ProgressSink {
+public:
+    struct Message {
+        int kind;
+        std::string text;
+        bool offerRetry;
+    };
+
+    void OnStep(int code) override { Add([&] { steps.push_back(code); }); }
+    void OnTransferProgress(int code, int64_t currentDone, int64_t overallDone, int64_t currentTotal,
+                            int64_t overallTotal, int64_t speedBase, const std::string& fileName, int index,
+                            int count) override {
+        Add([&] {
+            progress.push_back(
+                {code, currentDone, overallDone, currentTotal, overallTotal, speedBase, fileName, index, count});
+        });
+    }
+    void OnTaskDone(int code) override { Add([&] { tasksDone.push_back(code); }); }
+    void OnMessage(int kind, const std::string& text, bool, bool offerRetry, int) override {
+        Add([&] { messages.push_back({kind, text, offerRetry}); });
+    }
+
+    // Waits (up to a bound) until `ready` holds under the lock.
+    template <typename Ready>
+    bool WaitUntil(Ready ready) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(60), ready);
+    }
+    void Clear() {
+        std::lock_guard lock(mutex);
+        steps.clear();
+        progress.clear();
+        tasksDone.clear();
+        messages.clear();
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<int> steps;
+    std::vector<TransferProgress> progress;
+    std::vector<int> tasksDone;
+    std::vector<Message> messages;
+
+private:
+    template <typename Change>
+    void Add(Change change) {
+        {
+            std::lock_guard lock(mutex);
+            change();
+        }
+        changed.notify_all();
+    }
+};
+
+// Answers from a script and keeps what was asked.
+class ScriptedPrompt : public Prompt {
+public:
+    bool AskYesNo(const std::string& caption, const std::string& text) override {
+        std::lock_guard lock(mutex_);
+        asked.push_back(caption + "|" + text);
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text;
+            return false;
+        }
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::deque<bool> answers;
+    std::vector<std::string> asked;
+
+private:
+    std::mutex mutex_;
+};
+
+// What the pre-install check reported; used on the thread that runs it.
+class RecordingCheckListener : public CCheckListener {
+public:
+    void OnCheckDone(bool webFolderFound) override { results.push_back(webFolderFound ? "found" : "done"); }
+    void OnCheckFailed(const std::string& message) override { results.push_back("failed: " + message); }
+    std::vector<std::string> results;
+};
+
+// Files (with their contents) and folders (ending in "/") below `root`,
+// relative to it, sorted.
+inline std::vector<std::string> Tree(const fs::path& root) {
+    std::vector<std::string> entries;
+    if (!fs::exists(root))
+        return entries;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string relative = fs::relative(entry.path(), root).string();
+        entries.push_back(entry.is_directory() ? relative + "/" : relative + "=" + ReadFile(entry.path().string()));
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// The installation file with its archive section replaced by `archive`.
+inline void ReplaceArchiveSection(const std::string& installFile, const std::string& archive) {
+    const std::string bytes = ReadFile(installFile);
+    SectionTrailer trailer(installFile);
+    ASSERT_TRUE(trailer.Read());
+    const auto i32 = [](int64_t v) {
+        std::string s;
+        for (int i = 0; i < 4; ++i)
+            s.push_back(static_cast<char>((static_cast<uint64_t>(v) >> (8 * i)) & 0xFF));
+        return s;
+    };
+    const std::string setupOffset = bytes.substr(bytes.size() - SectionTrailer::kTrailerSize, 4);
+    const std::string texts =
+        bytes.substr(static_cast<size_t>(trailer.textsOffset()), static_cast<size_t>(trailer.textsSize()));
+    std::string out = bytes.substr(0, static_cast<size_t>(trailer.archiveOffset())) + archive + texts;
+    out += setupOffset + i32(trailer.descriptionOffset()) + i32(trailer.archiveOffset()) +
+           i32(trailer.archiveOffset() + static_cast<int64_t>(archive.size()));
+    std::ofstream file(installFile, std::ios::binary | std::ios::trunc);
+    file.write(out.data(), static_cast<std::streamsize>(out.size()));
+}
+
+// The runs of local installations, with the sample package (or another
+// manifest, or the archive replaced before the run starts).
+class LocalInstallTest : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(dir.path() / "run/prog");
+        fs::create_directories(target);
+        const std::string launcher = dir.Write("launcher", std::string(3000, 'L'));
+        std::string error;
+        ASSERT_TRUE(PackInstallFile({Manifest(), installFile, launcher, ""}, error)) << error;
+    }
+    void TearDown() override {
+        if (installer)
+            installer->WaitForWorkers();
+    }
+
+    virtual std::string Manifest() { return kSampleManifest; }
+
+    // Builds the run's objects afresh (a new log and record) for a target
+    // folder; `packageArchive` replaces the package archive.
+    void Start(const fs::path& into, const std::string& packageArchive = "") {
+        installer.reset();
+        operations.reset();
+        catalogue = ::archive{};
+        fs::create_directories(into);
+        if (!packageArchive.empty())
+            ReplaceArchiveSection(installFile, packageArchive);
+        trailer = std::make_unique<SectionTrailer>(installFile);
+        ASSERT_TRUE(trailer->Read());
+        InstallerArguments args{(dir.path() / "run/prog/setup").string(), installFile, "1", "0", ""};
+        installer = std::make_unique<Installer>(catalogue, *trailer, args, 1700000000);
+        operations = std::make_unique<LocalOperations>(*installer);
+        installer->operations = operations.get();
+        installer->prompt = &prompt;
+        installer->isRemote = false;
+        installer->SetUseWebServer(false);
+        installer->localDir = into.string() + "/";
+        installer->SetListener(&sink);
+    }
+
+    // Runs the action on this thread, with the dispatcher's reports.
+    void Run(int action, ActionArguments arguments = {}) {
+        InstallerWorkerThread worker(*installer, action, std::move(arguments));
+        DispatchAction(*installer, *operations, worker);
+        lastRemovalResult = worker.removalResult;
+    }
+
+    std::string LogText() const {
+        std::string text;
+        installer->log.ReadAll(text);
+        return text;
+    }
+
+    TempDir dir;
+    const fs::path target = dir.path() / "target";  // the first target; cases may use others
+    const std::string installFile = dir / "setup.bin";
+    RecordingSink sink;
+    ScriptedPrompt prompt;
+    archive catalogue;
+    std::unique_ptr<SectionTrailer> trailer;
+    std::unique_ptr<LocalOperations> operations;  // outlives the installer's workers
+    std::unique_ptr<Installer> installer;
+    bool lastRemovalResult = false;
+};
+
+}  // namespace kit
