@@ -57,15 +57,26 @@ bool GzipSectionStream::EnsureInput(size_t wanted) {
 
 size_t GzipSectionStream::Read(void* buffer, size_t count) {
     auto* out = static_cast<unsigned char*>(buffer);
-    switch (mode_) {
-    case Mode::Plain:
+    if (mode_ == Mode::Plain)
         return ReadPlain(out, count);
-    case Mode::Inflate:
-        return ReadInflated(out, count);
-    case Mode::Ended:
-        break;
+    // Readers ask for one 512-byte tar block at a time; inflating into a large
+    // window instead keeps zlib's per-call cost off every block.
+    size_t delivered = 0;
+    while (delivered < count) {
+        if (decodedStart_ == decodedEnd_) {
+            if (mode_ != Mode::Inflate)
+                break;
+            decodedStart_ = 0;
+            decodedEnd_ = ReadInflated(decoded_.get(), kOutputBuffer);
+            if (decodedEnd_ == 0)
+                break;
+        }
+        const size_t n = std::min(count - delivered, decodedEnd_ - decodedStart_);
+        std::memcpy(out + delivered, decoded_.get() + decodedStart_, n);
+        decodedStart_ += n;
+        delivered += n;
     }
-    return 0;
+    return delivered;
 }
 
 size_t GzipSectionStream::ReadPlain(unsigned char* out, size_t count) {

@@ -17,6 +17,7 @@
 class GzipSectionStream {
 public:
     static constexpr size_t kInputBuffer = 16384;
+    static constexpr size_t kOutputBuffer = 65536;
 
     GzipSectionStream(const std::string& path, int64_t offset, int64_t size);
     ~GzipSectionStream();
@@ -48,6 +49,9 @@ private:
     std::unique_ptr<unsigned char[]> input_;
     size_t inputStart_ = 0;  // first unread byte in input_
     size_t inputEnd_ = 0;    // one past the last valid byte in input_
+    std::unique_ptr<unsigned char[]> decoded_{new unsigned char[kOutputBuffer]};
+    size_t decodedStart_ = 0;  // first byte not yet handed out
+    size_t decodedEnd_ = 0;
     z_stream stream_{};
     bool streamReady_ = false;
     bool decoderFailed_ = false;
