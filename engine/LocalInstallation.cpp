@@ -11,16 +11,29 @@
 #include "engine/Translate.h"
 #include "engine/WorkFolders.h"
 #include "package/EntryNames.h"
+#include "package/TarEntryCounter.h"
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <future>
+#include <optional>
 #include <unordered_set>
 
 namespace {
 
 constexpr std::size_t kChunkSize = 8192;
 constexpr int kLocalCode = 2;
+
+// What one progress report tells about the file being written.
+struct FileProgress {
+    std::int64_t currentDone = 0;
+    std::int64_t currentTotal = 0;
+    std::int64_t overallDone = 0;
+    std::string fileName;
+    int index = 0;  // files written before this one
+};
 
 // One attempt at writing the archive below the local base.
 class Unpacking {
@@ -37,7 +50,16 @@ public:
 
 private:
     bool Open(ArchiveReader& reader);
-    void CountEntries(ArchiveReader& reader);
+    // A zip's central directory lists its entries at once: counted first.
+    bool CountEntries(ArchiveReader& reader);
+    // A tar.gz takes a whole inflate to count: that runs on another thread
+    // beside the writing pass (TarSection's single slot stays with the
+    // writing reader, so the count reads the tar without libtar).
+    void StartCounting();
+    // True once the totals are in place; waits for the count only if told.
+    bool TotalsKnown(bool wait);
+    void StoreTotals(std::int64_t bytes, int entries);
+    bool WriteEntries(std::unique_ptr<ArchiveReader> reader);
     void CollectDonePaths();
     bool Unpack(ArchiveReader& reader, const ArchiveEntryInfo& entry);
     bool MakeFolders(const std::string& name);
@@ -46,6 +68,11 @@ private:
     // error (kept for ReportFailure) or a stop.
     bool CopyData(EntryDataReader& data, int file, const ArchiveEntryInfo& entry, const std::string& name,
                   std::uint64_t& copied);
+    // Reports carry the totals; until they are known a report is held back
+    // instead (the latest one only), so the user sees the first progress a
+    // little later, never a wrong one.
+    void Report(const FileProgress& progress);
+    void Send(const FileProgress& progress);
     bool FailToWrite(int error);
     bool Fail(const std::string& text);
 
@@ -57,6 +84,11 @@ private:
 
     std::int64_t totalBytes_ = 0;
     int entryCount_ = 0;
+    bool totalsKnown_ = false;
+    // The tar.gz count; std::async's future waits for its thread when it
+    // goes, so no path leaves the thread running.
+    std::future<TarEntryCount> counting_;
+    std::optional<FileProgress> held_;
     std::int64_t overallDone_ = 0;
     int filesWritten_ = 0;
     std::unordered_set<std::string> foldersMet_;  // relative folder names met in this attempt
@@ -71,13 +103,68 @@ bool Unpacking::Run() {
         installer_.Log("The package archive is of no known kind; nothing unpacked.\n");
         return false;
     }
-    if (!Open(*reader))
+    if (installer_.archiveType == ArchiveKind::TarGz)
+        StartCounting();
+    else if (!CountEntries(*reader))
         return false;
-    CountEntries(*reader);
-    reader->Close();
+    const bool written = WriteEntries(std::move(reader));
+    TotalsKnown(true);  // a later removal reports against them, even after a failure
+    // The last report may have been held back: the progress still ends complete.
+    if (written && held_)
+        Send(*held_);
+    return written;
+}
+
+bool Unpacking::Open(ArchiveReader& reader) {
+    if (OpenPackageArchive(reader, installer_.installFilePath, installer_.trailer))
+        return true;
+    installer_.Log("Error in archive::OpenSection \n");
+    return Fail(Tr("Unable to read the package archive."));
+}
+
+// Files and folders alike, for exact overall progress.
+bool Unpacking::CountEntries(ArchiveReader& reader) {
+    if (!Open(reader))
+        return false;
+    std::int64_t bytes = 0;
+    int entries = 0;
+    ArchiveEntryInfo entry;
+    while (reader.NextEntry(entry)) {
+        bytes += static_cast<std::int64_t>(entry.size);
+        ++entries;
+        reader.SkipEntryData();
+    }
+    reader.Close();
+    StoreTotals(bytes, entries);
+    return true;
+}
+
+// Where no thread can be had, the count runs when the totals are first
+// waited for, after the writing pass.
+void Unpacking::StartCounting() {
+    counting_ = std::async(std::launch::async | std::launch::deferred, CountTarEntries, installer_.installFilePath,
+                           installer_.trailer.archiveOffset(), installer_.trailer.archiveSize());
+}
+
+bool Unpacking::TotalsKnown(bool wait) {
+    if (totalsKnown_)
+        return true;
+    if (!wait && counting_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    const TarEntryCount count = counting_.get();
+    StoreTotals(static_cast<std::int64_t>(count.bytes), count.entries);
+    return true;
+}
+
+void Unpacking::StoreTotals(std::int64_t bytes, int entries) {
+    totalBytes_ = bytes;
+    entryCount_ = entries;
+    totalsKnown_ = true;
     installer_.archiveTotalBytes = totalBytes_;
     installer_.archiveItemCount = entryCount_;
+}
 
+bool Unpacking::WriteEntries(std::unique_ptr<ArchiveReader> reader) {
     // Decoding the next entries overlaps with writing the current one.
     ReadAheadArchive archive(std::move(reader));
     if (!Open(archive))
@@ -89,23 +176,6 @@ bool Unpacking::Run() {
             return false;
     archive.Close();
     return true;
-}
-
-bool Unpacking::Open(ArchiveReader& reader) {
-    if (OpenPackageArchive(reader, installer_.installFilePath, installer_.trailer))
-        return true;
-    installer_.Log("Error in archive::OpenSection \n");
-    return Fail(Tr("Unable to read the package archive."));
-}
-
-// Files and folders alike, for exact overall progress.
-void Unpacking::CountEntries(ArchiveReader& reader) {
-    ArchiveEntryInfo entry;
-    while (reader.NextEntry(entry)) {
-        totalBytes_ += static_cast<std::int64_t>(entry.size);
-        ++entryCount_;
-        reader.SkipEntryData();
-    }
 }
 
 // Only this worker adds local items while it runs, so the record's done
@@ -192,8 +262,7 @@ bool Unpacking::WriteFile(ArchiveReader& reader, const ArchiveEntryInfo& entry, 
 
 bool Unpacking::CopyData(EntryDataReader& data, int file, const ArchiveEntryInfo& entry, const std::string& name,
                          std::uint64_t& copied) {
-    const std::string fileName = FileNameOf(name);
-    const auto fileSize = static_cast<std::int64_t>(entry.size);
+    FileProgress progress{0, static_cast<std::int64_t>(entry.size), 0, FileNameOf(name), filesWritten_};
     while (const std::size_t got = data.Read(chunk_.data(), chunk_.size())) {
         if (!platform::WriteAll(file, std::string_view(chunk_.data(), got)))
             return FailToWrite(errno);
@@ -201,11 +270,26 @@ bool Unpacking::CopyData(EntryDataReader& data, int file, const ArchiveEntryInfo
         overallDone_ += static_cast<std::int64_t>(got);
         if (!worker_.Checkpoint())
             return false;
-        installer_.localProgress.OnTransferProgress(kLocalCode, static_cast<std::int64_t>(copied), overallDone_,
-                                                    fileSize, totalBytes_, overallDone_, fileName, filesWritten_,
-                                                    entryCount_);
+        progress.currentDone = static_cast<std::int64_t>(copied);
+        progress.overallDone = overallDone_;
+        Report(progress);
     }
     return true;
+}
+
+void Unpacking::Report(const FileProgress& progress) {
+    if (!TotalsKnown(false)) {
+        held_ = progress;
+        return;
+    }
+    held_.reset();
+    Send(progress);
+}
+
+void Unpacking::Send(const FileProgress& progress) {
+    installer_.localProgress.OnTransferProgress(kLocalCode, progress.currentDone, progress.overallDone,
+                                                progress.currentTotal, totalBytes_, progress.overallDone,
+                                                progress.fileName, progress.index, entryCount_);
 }
 
 bool Unpacking::FailToWrite(int error) {

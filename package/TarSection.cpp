@@ -1,5 +1,7 @@
 #include "package/TarSection.h"
 
+#include "package/TarNumber.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -16,26 +18,6 @@ std::atomic<TarSection*> g_slot{nullptr};
 // What libtar gets as the descriptor of the slot's stream. Never handed to
 // the operating system.
 constexpr int kSlotDescriptor = 0x7A75;
-
-// Octal number field as tar writes it: optional leading blanks, digits, then
-// a blank or NUL. GNU tar's base-256 form (first byte with the high bit set)
-// is accepted too.
-uint64_t ParseNumber(const char* field, size_t width) {
-    const auto* p = reinterpret_cast<const unsigned char*>(field);
-    uint64_t value = 0;
-    if (width > 0 && (p[0] & 0x80) != 0) {
-        value = p[0] & 0x3F;
-        for (size_t i = 1; i < width; ++i)
-            value = (value << 8) | p[i];
-        return value;
-    }
-    size_t i = 0;
-    while (i < width && p[i] == ' ')
-        ++i;
-    for (; i < width && p[i] >= '0' && p[i] <= '7'; ++i)
-        value = (value << 3) | static_cast<uint64_t>(p[i] - '0');
-    return value;
-}
 
 std::string Field(const char* field, size_t width) { return std::string(field, strnlen(field, width)); }
 
@@ -154,8 +136,8 @@ bool TarSection::NextEntry(TarEntryInfo& info) {
     }
     const tar_header& h = tar_->th_buf;
     info.name = EntryName(tar_);
-    info.size = ParseNumber(h.size, sizeof h.size);
-    info.mode = static_cast<uint32_t>(ParseNumber(h.mode, sizeof h.mode));
+    info.size = ParseTarNumber(h.size, sizeof h.size);
+    info.mode = static_cast<uint32_t>(ParseTarNumber(h.mode, sizeof h.mode));
     info.typeFlag = h.typeflag;
     info.customPermissionMarker = h.padding[0];
     dataUnread_ = info.size;

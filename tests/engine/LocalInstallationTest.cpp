@@ -183,9 +183,13 @@ TEST_F(LocalInstallTest, RetryAfterAFailedWriteRewritesOnlyThatFileAndTheOnesAft
     EXPECT_EQ(ReadFile((target / "app/index.php").string()), "edited after the first attempt");
     for (const char* file : {"products.php", "style.css"})
         EXPECT_EQ(ReadFile((target / "app" / file).string()), ReadFile(kSampleApp + "/" + file)) << file;
+    // Reports wait for the archive's totals, which are counted meanwhile, so
+    // the first may come for either file written; none for a skipped one.
     ASSERT_FALSE(sink.progress.empty());
-    EXPECT_EQ(sink.progress.front().fileName, "products.php");
-    EXPECT_GT(sink.progress.front().overallDone, sink.progress.front().currentDone);  // the skipped files count
+    for (const TransferProgress& report : sink.progress) {
+        EXPECT_TRUE(report.fileName == "products.php" || report.fileName == "style.css") << report.fileName;
+        EXPECT_GT(report.overallDone, report.currentDone);  // the skipped files count
+    }
 
     // Nothing recorded twice is removed twice: the removal succeeds.
     Run(kActionRemoveInstallation);
