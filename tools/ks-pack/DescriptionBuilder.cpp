@@ -128,7 +128,7 @@ private:
         if (m_.configFiles.empty())
             return true;
         std::vector<std::string> paths, digests, modes;
-        for (const ConfigFileSpec& c : m_.configFiles) {
+        for (const ConfigFileMember& c : m_.configFiles) {
             std::string shipped;
             if (!ReadFileBytes((fs::path(m_.Resolve(m_.appFolder)) / c.path).string(), shipped, error_))
                 return false;
@@ -157,7 +157,7 @@ private:
 
     bool AddPlugins() {
         std::vector<DataNode> plugins;
-        for (const PluginSpec& p : m_.plugins) {
+        for (const PluginMember& p : m_.plugins) {
             std::vector<DataNode> files;
             for (const std::string& file : p.files) {
                 std::string bytes;

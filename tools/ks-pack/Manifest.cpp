@@ -69,10 +69,10 @@ void Fill(const json& doc, Manifest& m) {
     if (doc.contains("permissionWarnings"))
         m.permissionWarnings = doc["permissionWarnings"].get<std::vector<std::pair<std::string, std::string>>>();
     for (const json& c : Member(doc, "configFiles")) {
-        ConfigFileSpec spec{c.at("path").get<std::string>(), c.value("mode", "")};
-        if (!spec.mode.empty() && !IsOctalMode(spec.mode))
-            throw std::runtime_error("configFiles: mode \"" + spec.mode + "\" is not an octal mode");
-        m.configFiles.push_back(spec);
+        ConfigFileMember member{c.at("path").get<std::string>(), c.value("mode", "")};
+        if (!member.mode.empty() && !IsOctalMode(member.mode))
+            throw std::runtime_error("configFiles: mode \"" + member.mode + "\" is not an octal mode");
+        m.configFiles.push_back(member);
     }
     for (const auto& [index, image] : Member(doc, "customImages").items()) {
         if (index != "1" && index != "2")

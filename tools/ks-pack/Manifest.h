@@ -10,22 +10,22 @@
 
 enum class ArchiveFormat { TarGz, Zip };
 
-struct LocalisedTextSpec {
+struct LocalisedTextMember {
     std::string file;  // file name below each language folder of "texts"
     std::string text;  // built-in text
 };
 
-struct ConfigFileSpec {
+struct ConfigFileMember {
     std::string path;  // relative to the application folder
     std::string mode;
 };
 
-struct ImageSpec {
+struct ImageMember {
     bool use = false;
     std::string file;
 };
 
-struct PluginSpec {
+struct PluginMember {
     std::string folder;
     std::vector<std::string> files;
 };
@@ -41,13 +41,13 @@ struct Manifest {
     std::map<std::string, bool> flags;         // notesViewable, hasEncodedFiles, ...
     int packageId = 0;
 
-    std::map<std::string, LocalisedTextSpec> localisedTexts;  // licence, readme, notes
+    std::map<std::string, LocalisedTextMember> localisedTexts;  // licence, readme, notes
     std::map<std::string, std::string> namedBlocks;          // UtilityFile1 ... -> file path
     std::map<std::string, std::string> languages;            // code -> .po path
     std::vector<std::pair<std::string, std::string>> permissionWarnings;
-    std::vector<ConfigFileSpec> configFiles;
-    std::map<int, ImageSpec> customImages;  // 1 side picture, 2 header picture
-    std::vector<PluginSpec> plugins;
+    std::vector<ConfigFileMember> configFiles;
+    std::map<int, ImageMember> customImages;  // 1 side picture, 2 header picture
+    std::vector<PluginMember> plugins;
     std::map<std::string, std::string> customPermissions;  // app-relative path -> octal mode
 
     std::string Text(const std::string& name) const;
