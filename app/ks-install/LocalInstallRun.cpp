@@ -2,7 +2,7 @@
 
 #include "app/ks-install/AnswerPolicy.h"
 #include "app/ks-install/ReportQueue.h"
-#include "app/ks-install/RunFolder.h"
+#include "platform/PrivateRunFolder.h"
 #include "app/ks-install/TerminalHost.h"
 #include "app/ks-install/TerminalView.h"
 #include "engine/ActionSequence.h"
@@ -181,7 +181,7 @@ int RunLocalInstallation(const CommandLine& line) {
         return Fail(Tr("This installer appears to be corrupt.\n\n") +
                     Tr("Please contact the provider of this product\nto obtain a new copy.\n"));
     std::string error;
-    const RunFolder folder(error);
+    const platform::PrivateRunFolder folder(error);
     if (folder.empty())
         return Fail(error);
     fs::create_directories(line.localDir, ec);

@@ -103,17 +103,17 @@ TEST_F(SetupWindowTest, InstallationFileRunsSetupToItsEnd) {
     const std::string file = dir / "shop.bin";
     const RunResult pack = RunCommand(kBin + "ks-pack " + kSample + " -o " + file + " --setup " + kSetup + " 2>&1");
     ASSERT_EQ(pack.status, 0) << pack.output;
-    const std::string temporary = dir / "tmp";
-    fs::create_directories(temporary);
+    const std::string cache = dir / "cache";
 
     // The time limit turns a launcher that never returns into a failure.
-    const RunResult run = RunCommand("DISPLAY=" + display.Name() + " TMPDIR=" + temporary +
+    const RunResult run = RunCommand("DISPLAY=" + display.Name() + " XDG_CACHE_HOME=" + cache +
                                      " KS_AUTOCLOSE=1 timeout 120 " + file + " 2>&1");
     EXPECT_EQ(run.status, 0) << run.output;
     // The log lies beside the launcher's private folder, which is gone.
-    EXPECT_TRUE(LogsIn(temporary).ends_with("Wizard exited.\n"));
-    for (const auto& entry : fs::directory_iterator(temporary))
-        EXPECT_FALSE(entry.path().filename().string().starts_with("ks-launch-")) << entry.path();
+    const fs::path base = fs::path(cache) / "telvane-installer";
+    EXPECT_TRUE(LogsIn(base).ends_with("Wizard exited.\n"));
+    for (const auto& entry : fs::directory_iterator(base))
+        EXPECT_FALSE(entry.is_directory()) << entry.path();
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ protected:
                    const std::string& signal = "1", const std::string& exit = "0") {
         fs::remove_all(record);
         fs::create_directories(record);
-        std::string command = "TMPDIR=" + temporary + " KS_FAKE_SETUP_RECORD=" + record +
+        std::string command = "XDG_CACHE_HOME=" + temporary + " KS_FAKE_SETUP_RECORD=" + record +
                               " KS_FAKE_SETUP_SIGNAL=" + signal + " KS_FAKE_SETUP_EXIT=" + exit + " " + installFile;
         for (const std::string& option : options)
             command += " " + Quote(option);
@@ -94,7 +94,10 @@ protected:
 
     std::vector<std::string> LeftInTemporary() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(temporary))
+        const fs::path base = fs::path(temporary) / "telvane-installer";
+        if (!fs::exists(base))
+            return names;  // the run failed before it needed a folder
+        for (const auto& entry : fs::directory_iterator(base))
             names.push_back(entry.path().string());
         return names;
     }
@@ -166,7 +169,7 @@ TEST_F(KsLaunchTest, InstallerGetsTheCommandLineAndPreset) {
         ASSERT_EQ(run.argv.size(), c.preset ? 6u : 4u);
         const fs::path setup = run.argv[0];
         EXPECT_EQ(setup.filename(), "setup");
-        EXPECT_EQ(setup.parent_path().parent_path(), temporary);
+        EXPECT_EQ(setup.parent_path().parent_path(), fs::path(temporary) / "telvane-installer");
         EXPECT_EQ(run.argv[1], fs::canonical(file).string());
         EXPECT_EQ(run.argv[2], "1");
         EXPECT_EQ(run.argv[3], "0");
@@ -259,11 +262,11 @@ TEST_F(KsLaunchTest, FileWithoutAUsableInstallerFailsClearly) {
 
 namespace {
 
-TEST_F(KsLaunchTest, WithoutTmpdirTheRunLivesInAPrivateFolderOfTheUsersCache) {
+TEST_F(KsLaunchTest, WithoutXdgCacheHomeTheRunLivesInAPrivateFolderBelowHome) {
     const std::string file = PackWithFakeSetup();
     const std::string home = dir / "home";
     fs::create_directories(home);
-    const RunResult r = RunCommand("env -u TMPDIR -u XDG_CACHE_HOME HOME=" + home + " KS_FAKE_SETUP_RECORD=" + record +
+    const RunResult r = RunCommand("env -u XDG_CACHE_HOME HOME=" + home + " KS_FAKE_SETUP_RECORD=" + record +
                                    " KS_FAKE_SETUP_SIGNAL=1 KS_FAKE_SETUP_EXIT=0 " + file + " 2>&1");
     EXPECT_EQ(r.status, 0) << r.output;
     const fs::path base = fs::path(home) / ".cache/telvane-installer";

@@ -4,7 +4,7 @@
 #include "platform/FileDescriptor.h"
 #include "platform/NamedSemaphore.h"
 #include "tools/ks-launch/EmbeddedSetup.h"
-#include "tools/ks-launch/PrivateFolder.h"
+#include "platform/PrivateRunFolder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -63,7 +63,7 @@ int LaunchInstaller(const std::vector<PresetLine>& preset) {
 
     // Declared before the installer's process, so that the folder with the
     // installer in it goes only after the installer has ended.
-    PrivateFolder folder(error);
+    platform::PrivateRunFolder folder(error);
     if (folder.empty())
         return Fail(error);
     const std::string setupPath = folder / "setup";

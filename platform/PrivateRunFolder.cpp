@@ -1,4 +1,4 @@
-#include "tools/ks-launch/PrivateFolder.h"
+#include "platform/PrivateRunFolder.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -13,12 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The installer keeps its logs in the folder above its own, so that folder
-// must belong to this user alone: TMPDIR when the user set one, otherwise a
-// folder in the user's cache that only the user may enter.
 fs::path BaseFolder(std::string& error) {
-    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp)
-        return tmp;
     std::error_code ec;
     const char* cache = std::getenv("XDG_CACHE_HOME");
     const char* home = std::getenv("HOME");
@@ -27,8 +22,10 @@ fs::path BaseFolder(std::string& error) {
         base = fs::path(cache) / "telvane-installer";
     else if (home && *home == '/')
         base = fs::path(home) / ".cache" / "telvane-installer";
-    else
-        return fs::temp_directory_path(ec);
+    else {
+        error = "neither XDG_CACHE_HOME nor HOME names a folder";
+        return {};
+    }
     fs::create_directories(base.parent_path(), ec);
     if (mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) {
         error = "cannot create " + base.string() + ": " + std::strerror(errno);
@@ -44,11 +41,13 @@ fs::path BaseFolder(std::string& error) {
 
 }  // namespace
 
-PrivateFolder::PrivateFolder(std::string& error) {
+namespace platform {
+
+PrivateRunFolder::PrivateRunFolder(std::string& error) {
     const fs::path base = BaseFolder(error);
     if (base.empty())
         return;
-    std::string pattern = (base / "ks-launch-XXXXXX").string();
+    std::string pattern = (base / "run-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         error = "cannot create a folder in " + base.string() + ": " + std::strerror(errno);
         return;
@@ -56,8 +55,10 @@ PrivateFolder::PrivateFolder(std::string& error) {
     path_ = pattern;
 }
 
-PrivateFolder::~PrivateFolder() {
+PrivateRunFolder::~PrivateRunFolder() {
     std::error_code ec;
     if (!path_.empty())
         fs::remove_all(path_, ec);
 }
+
+}  // namespace platform
