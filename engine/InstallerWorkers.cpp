@@ -1,0 +1,81 @@
+// The installer's registry of running workers: starting an action on a
+// detached thread, and the control pages have over the newest worker.
+#include "engine/Installer.h"
+
+#include <system_error>
+#include <thread>
+
+Installer::~Installer() {
+    {
+        std::lock_guard lock(threadsLock);
+        for (const auto& worker : threads) {
+            worker->Stop();
+            worker->Resume();
+            worker->SetAnswer(2);  // Cancel for a worker waiting on the user
+        }
+    }
+    WaitForWorkers();
+}
+
+bool Installer::StartAction(int action, ActionArguments arguments) {
+    auto worker = std::make_shared<InstallerWorkerThread>(*this, action, std::move(arguments));
+    std::lock_guard lock(threadsLock);
+    threads.push_back(worker);
+    try {
+        std::thread([worker] { worker->Run(); }).detach();
+    } catch (const std::system_error&) {
+        threads.pop_back();
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<InstallerWorkerThread> Installer::Current() {
+    std::lock_guard lock(threadsLock);
+    return threads.empty() ? nullptr : threads.back();
+}
+
+void Installer::Unregister(const InstallerWorkerThread* worker) {
+    std::lock_guard lock(threadsLock);
+    std::erase_if(threads, [worker](const auto& t) { return t.get() == worker; });
+    // Under the lock: a waiter that sees the list empty may destroy the
+    // installer, condition variable and all, the moment the lock is free.
+    threadsChanged.notify_all();
+}
+
+void Installer::PauseCurrent() {
+    if (auto worker = Current())
+        worker->Pause();
+}
+
+void Installer::ResumeCurrent() {
+    if (auto worker = Current())
+        worker->Resume();
+}
+
+void Installer::StopCurrent() {
+    if (auto worker = Current())
+        worker->Stop();
+}
+
+void Installer::SetAnswer(int answer) {
+    std::lock_guard lock(threadsLock);
+    for (const auto& worker : threads)
+        worker->SetAnswer(answer);
+}
+
+void Installer::SetSpeed(int kilobytesPerSecond) {
+    std::lock_guard lock(threadsLock);
+    for (const auto& worker : threads)
+        worker->SetSpeed(kilobytesPerSecond);
+}
+
+void Installer::WaitForWorkers() {
+    std::unique_lock lock(threadsLock);
+    threadsChanged.wait(lock, [this] { return threads.empty(); });
+}
+
+bool Installer::AnyWorkerRunning() {
+    std::lock_guard lock(threadsLock);
+    return !threads.empty();
+}
