@@ -1,5 +1,6 @@
 #include "engine/ActionSequence.h"
 
+#include "engine/InstallerWorkerThread.h"
 #include "engine/Translate.h"
 
 #include <algorithm>
@@ -7,14 +8,6 @@
 #include <cstdio>
 
 namespace {
-
-namespace Action {
-constexpr int UploadPackage = 0;
-constexpr int InstallLocally = 1;
-constexpr int InstallLoaders = 4;
-constexpr int Tidy = 5;
-constexpr int RunPostInstallScript = 10;
-}  // namespace Action
 
 namespace TaskDone {
 constexpr int PackageUploaded = 1;
@@ -60,7 +53,7 @@ void ActionSequence::Start() {
     host_.ClearOtherLoaderRouteDue();
     host_.ClearTexts();
     host_.EnableButton(WizardButton::Next, false);
-    host_.StartAction(host_.IsRemote() ? Action::UploadPackage : Action::InstallLocally);
+    host_.StartAction(host_.IsRemote() ? kActionUploadPackage : kActionInstallLocally);
 }
 
 void ActionSequence::OnTaskDone(int code) {
@@ -75,10 +68,10 @@ void ActionSequence::OnTaskDone(int code) {
     switch (code) {
         case TaskDone::PackageUploaded:
         case TaskDone::InstalledLocally:
-            host_.StartAction(Action::InstallLoaders);
+            host_.StartAction(kActionInstallLoaders);
             break;
         case TaskDone::LoadersInstalled:
-            host_.StartAction(Action::RunPostInstallScript);
+            host_.StartAction(kActionRunPostInstallScript);
             break;
         case TaskDone::PostInstallScriptRun:
             Tidy();
@@ -100,10 +93,10 @@ void ActionSequence::OnMessage(const ActionMessage& message) {
     switch (message.kind) {
         case MessageKind::UploadError:
             RetryOrTidy(Tr("Error uploading file to FTP server:\n") + message.text + "\n" + Tr("Retry?"),
-                        Action::UploadPackage);
+                        kActionUploadPackage);
             break;
         case MessageKind::LocalInstallError:
-            RetryOrTidy(message.text + "\n" + Tr("Retry?"), Action::InstallLocally);
+            RetryOrTidy(message.text + "\n" + Tr("Retry?"), kActionInstallLocally);
             break;
         case MessageKind::ServerError:
             OnServerError(message);
@@ -134,7 +127,7 @@ void ActionSequence::RetryOrTidy(const std::string& question, int action) {
 // The pool's own errors skip the tidy step.
 void ActionSequence::RetryOrGiveUp(const std::string& question) {
     if (host_.AskYesNo(question)) {
-        host_.StartAction(Action::UploadPackage);
+        host_.StartAction(kActionUploadPackage);
         return;
     }
     host_.SetInstallIncomplete();
@@ -148,7 +141,7 @@ void ActionSequence::OnConnectionError(const std::string& text) {
         // The server limits logins: retry at once with half as many.
         host_.Log(ConnectionDropLine(connections, connections / 2));
         host_.SetMaxConnections(connections / 2);
-        host_.StartAction(Action::UploadPackage);
+        host_.StartAction(kActionUploadPackage);
         return;
     }
     RetryOrGiveUp(text + "\n" + Tr("Retry?"));
@@ -164,7 +157,7 @@ void ActionSequence::OnServerError(const ActionMessage& message) {
     if (host_.OtherLoaderRouteDue()) {
         host_.EnableButton(WizardButton::Cancel, true);
         host_.EnableButton(WizardButton::Back, true);
-        host_.StartAction(Action::InstallLoaders);
+        host_.StartAction(kActionInstallLoaders);
         return;
     }
     host_.SetInstallIncomplete();
@@ -173,5 +166,5 @@ void ActionSequence::OnServerError(const ActionMessage& message) {
 
 void ActionSequence::Tidy() {
     host_.ShowOnlyTask(Tr("Removing temporary files"));
-    host_.StartAction(Action::Tidy);
+    host_.StartAction(kActionTidy);
 }
