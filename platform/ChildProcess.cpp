@@ -6,7 +6,9 @@
 #include <thread>
 #include <utility>
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -38,7 +40,8 @@ std::optional<int> Collect(pid_t pid, int options) {
 
 }  // namespace
 
-std::optional<ChildProcess> ChildProcess::Start(const std::vector<std::string>& arguments, std::string& error) {
+std::optional<ChildProcess> ChildProcess::Start(const std::vector<std::string>& arguments, std::string& error,
+                                                const std::string& errorOutputFile) {
     if (arguments.empty()) {
         error = "no program to start";
         return std::nullopt;
@@ -47,8 +50,14 @@ std::optional<ChildProcess> ChildProcess::Start(const std::vector<std::string>& 
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!errorOutputFile.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorOutputFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = -1;
-    const int result = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    const int result = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     if (result != 0) {
         error = "cannot start " + arguments[0] + ": " + std::strerror(result);
         return std::nullopt;

@@ -13,8 +13,11 @@ namespace platform {
 class ChildProcess {
 public:
     // Starts arguments[0] (looked up in PATH when it has no slash) with these
-    // arguments and this process's environment, without any shell.
-    static std::optional<ChildProcess> Start(const std::vector<std::string>& arguments, std::string& error);
+    // arguments and this process's environment, without any shell. When
+    // `errorOutputFile` is given, the child's standard error goes to that
+    // file (created or replaced, mode 0600).
+    static std::optional<ChildProcess> Start(const std::vector<std::string>& arguments, std::string& error,
+                                             const std::string& errorOutputFile = "");
 
     ChildProcess(ChildProcess&& other) noexcept;
     ChildProcess& operator=(ChildProcess&&) = delete;

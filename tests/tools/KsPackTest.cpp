@@ -137,7 +137,7 @@ TEST_F(KsPackTest, BadInputFailsClearlyAndLeavesNoFile) {
         {"missing app folder", R"({"app": "nowhere"})", "does not exist"},
         {"unknown member", R"({"app": "app", "colour": "red"})", "unknown member \"colour\""},
         {"unreadable named block", R"({"app": "app", "SetupScript": "absent.php"})", "cannot read"},
-        {"po that does not compile", R"({"app": "app", "languages": {"de": "bad.po"}})", "does not compile"},
+        {"po that does not compile", R"({"app": "app", "languages": {"de": "bad.po"}})", "duplicate message definition"},
         {"unknown archive format", R"({"app": "app", "archiveFormat": "rar"})", "archiveFormat"},
         {"custom mode for nothing", R"({"app": "app", "customPermissions": {"gone.php": "644"}})", "gone.php"},
         {"not json", R"({"app": )", "manifest.json"},

@@ -3,11 +3,11 @@
 #include "package/DataTree.h"
 #include "package/DescriptionUnpacker.h"
 #include "package/SectionTrailer.h"
+#include "tools/ks-pack/TempFolder.h"
 
 #include <filesystem>
 #include <iomanip>
 
-#include <stdlib.h>
 
 namespace fs = std::filesystem;
 
@@ -42,24 +42,6 @@ void PrintNode(const DataNode& node, int depth, std::ostream& out) {
     for (const DataNode& child : node.children)
         PrintNode(child, depth + 1, out);
 }
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "ks-inspect-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!path_.empty())
-            fs::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 }  // namespace
 
