@@ -99,8 +99,11 @@ bool CreateLocalLoaderFolder(Installer& installer, const InstallSettings& settin
 }
 
 bool UploadLocalTestFile(Installer& installer, const InstallSettings& settings, std::string& error) {
+    // A package without the file has nothing to place.
+    if (settings.utilityFile1Name.empty())
+        return true;
     // The name comes from the package and becomes a path: only a plain name
-    // is taken. A package without the file has nothing to place.
+    // is taken.
     if (!IsPlainPathComponent(settings.utilityFile1Name)) {
         installer.Log("Skipped the first utility file, its name is not a plain file name: \"" +
                       settings.utilityFile1Name + "\"\n");
