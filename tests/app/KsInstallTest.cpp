@@ -1,6 +1,7 @@
 // ks-install end to end: the program installs an installation file packed
 // from the sample application into a local folder.
 #include "tests/common/Run.h"
+#include "tests/common/FileTree.h"
 #include "tests/common/TempDir.h"
 #include "tools/ks-pack/InstallFileWriter.h"
 
@@ -17,18 +18,6 @@ namespace {
 
 const std::string kKsInstall = std::string(KS_BINARY_DIR) + "/bin/ks-install";
 const std::string kSampleApp = std::string(KS_SOURCE_DIR) + "/samples/shop/app";
-
-std::vector<std::string> Tree(const fs::path& root) {
-    std::vector<std::string> entries;
-    if (!fs::exists(root))
-        return entries;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string relative = fs::relative(entry.path(), root).string();
-        entries.push_back(entry.is_directory() ? relative + "/" : relative + "=" + ReadFile(entry.path().string()));
-    }
-    std::sort(entries.begin(), entries.end());
-    return entries;
-}
 
 std::size_t Occurrences(const std::string& text, const std::string& part) {
     std::size_t count = 0;

@@ -9,6 +9,7 @@
 #include "engine/Prompt.h"
 #include "engine/ProgressSink.h"
 #include "engine/ProgressText.h"
+#include "tests/common/FileTree.h"
 #include "tests/common/TempDir.h"
 #include "tools/ks-pack/InstallFileWriter.h"
 
@@ -115,20 +116,6 @@ public:
     void OnCheckFailed(const std::string& message) override { results.push_back("failed: " + message); }
     std::vector<std::string> results;
 };
-
-// Files (with their contents) and folders (ending in "/") below `root`,
-// relative to it, sorted.
-inline std::vector<std::string> Tree(const fs::path& root) {
-    std::vector<std::string> entries;
-    if (!fs::exists(root))
-        return entries;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string relative = fs::relative(entry.path(), root).string();
-        entries.push_back(entry.is_directory() ? relative + "/" : relative + "=" + ReadFile(entry.path().string()));
-    }
-    std::sort(entries.begin(), entries.end());
-    return entries;
-}
 
 // The installation file with its archive section replaced by `archive`.
 inline void ReplaceArchiveSection(const std::string& installFile, const std::string& archive) {
