@@ -84,17 +84,12 @@ int Startup::RunInstallation() {
     }
 
     SectionTrailer trailer(run.installFilePath);
-    if (!trailer.Read()) {
-        // The launcher keeps waiting while this message is up.
-        messages_.Show(Tr("Setup"),
-                       Tr("This installer appears to be corrupt.\n\n") +
-                           Tr("Please contact the provider of this product\nto obtain a new copy.\n"),
-                       kWarning);
-        SignalLauncher();
-        return kStopped;
-    }
+    if (!trailer.Read())
+        return StopAsCorrupt();
     archive catalogue;
     Installer installer(catalogue, trailer, run);
+    if (!installer.packageDefect.empty())
+        return StopAsCorrupt();
     TransferLibraryScope transferLibrary;
     // After the installer context, which writes the catalogue files.
     Translations translations(installer.programFolder, catalogue.defaultLanguage);
@@ -106,6 +101,13 @@ int Startup::RunInstallation() {
     // the installer context would wait for them.
     installer.WaitForWorkers();
     return kFinished;
+}
+
+int Startup::StopAsCorrupt() const {
+    // The launcher keeps waiting while this message is up.
+    messages_.Show(Tr("Setup"), CorruptInstallerText(), kWarning);
+    SignalLauncher();
+    return kStopped;
 }
 
 void Startup::SignalLauncher() const { platform::NamedSemaphore::ReleaseOnce(semaphoreName_); }

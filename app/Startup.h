@@ -28,6 +28,8 @@ public:
 
 private:
     int RunInstallation();
+    // Shows the corrupt-installer message, signals the launcher and stops.
+    int StopAsCorrupt() const;
     void SignalLauncher() const;
 
     std::vector<std::string> arguments_;

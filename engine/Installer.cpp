@@ -5,6 +5,7 @@
 #include "engine/Translate.h"
 #include "engine/UrlText.h"
 #include "package/DescriptionUnpacker.h"
+#include "package/EntryNames.h"
 #include "package/LocalisedTexts.h"
 #include "package/VendorEndpoints.h"
 #include "platform/Language.h"
@@ -33,6 +34,11 @@ std::string WithoutLineEnd(std::string value) {
 }
 
 }  // namespace
+
+std::string CorruptInstallerText() {
+    return Tr("This installer appears to be corrupt.\n\n") +
+           Tr("Please contact the provider of this product\nto obtain a new copy.\n");
+}
 
 std::string ProgramFolderOf(const std::string& programPath) {
     fs::path folder = fs::path(programPath).parent_path();
@@ -67,10 +73,17 @@ void Installer::Start(const InstallerArguments& args, std::time_t now) {
         return;
     for (const std::string& name : skipped)
         log.Write("Skipped unsafe entry in the localised texts: " + name + "\n");
-    catalogue.Load(programFolder, textFinder);
+    catalogue.Load(programFolder, textFinder, args.loadPlugins);
     for (const std::string& note : catalogue.LoadNotes())
         log.Write(note + "\n");
-    packageFolderName = catalogue.packageFolderName;
+    if (const std::optional<std::string> folder = ValidPackageFolderName(catalogue.packageFolderName)) {
+        packageFolderName = *folder;
+    } else {
+        // Every path of the installation starts with it: a package that names
+        // a folder outside the chosen one is damaged or hostile.
+        packageDefect = "The package folder name \"" + catalogue.packageFolderName + "\" is not valid.";
+        log.Write(packageDefect + "\n");
+    }
     if (trailer.archiveSize() >= 2)
         archiveType = trailer.Kind();
 
@@ -132,9 +145,13 @@ void Installer::SetFTPAccount(const std::string& host, const std::string& dir, c
 
 void Installer::SetWebAddress(const std::string& url) { httpUrl = url; }
 
-void Installer::SetPackageFolderName(const std::string& name) {
-    packageFolderName = name;
-    log.Write("Package Folder Name: " + name + "\n");
+bool Installer::SetPackageFolderName(const std::string& name) {
+    const std::optional<std::string> folder = ValidPackageFolderName(name);
+    if (!folder)
+        return false;
+    packageFolderName = *folder;
+    log.Write("Package Folder Name: " + packageFolderName + "\n");
+    return true;
 }
 
 void Installer::SetUseWebServer(bool use) { useWebServer = use; }

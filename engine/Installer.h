@@ -18,6 +18,7 @@
 #include "engine/InstallSettings.h"
 #include "engine/InstallerOperations.h"
 #include "engine/InstallerWorkerThread.h"
+#include "engine/ListenerSlot.h"
 #include "engine/ProgressSink.h"
 #include "engine/TransferProgressRelay.h"
 #include "engine/InstallerLog.h"
@@ -47,6 +48,9 @@ struct InstallerArguments {
     std::string stubMajor;        // argument 2
     std::string stubMinor;        // argument 3
     std::string presetPath;       // argument 5, or empty
+    // The package's plug-in libraries are loaded (running their code) while
+    // the catalogue loads; setup always does, ks-install only when told.
+    bool loadPlugins = true;
 };
 
 class Installer {
@@ -63,7 +67,9 @@ public:
     void SetFTPAccount(const std::string& host, const std::string& dir, const std::string& user,
                        const std::string& password);
     void SetWebAddress(const std::string& url);
-    void SetPackageFolderName(const std::string& name);  // also logged
+    // Takes the name as ValidPackageFolderName makes it, and logs it; false
+    // (nothing changed) for a name that is not valid.
+    bool SetPackageFolderName(const std::string& name);
     void SetUseWebServer(bool use);
 
     InstallMode Mode() const { return static_cast<InstallMode>(pageChoices[1]); }
@@ -87,21 +93,24 @@ public:
     void Log(const std::string& text) { log.Write(text); }
 
     // Workers. StartAction runs `operations` for the action on a detached
-    // thread; false (and no report) when the thread cannot be created.
+    // thread, once every worker already told to stop has ended; false (and
+    // no report) when the thread cannot be created.
     bool StartAction(int action, ActionArguments arguments = {});
     // Control of the most recently started worker; nothing when none runs.
     void PauseCurrent();
     void ResumeCurrent();
     void StopCurrent();
-    // Hands a value to every running worker.
+    // Hands the user's answer to the worker that waits for one.
     void SetAnswer(int answer);
+    // Hands the measured speed to every running worker's pool.
     void SetSpeed(int kilobytesPerSecond);
     // Waits until no worker runs (before the run's objects go away).
     void WaitForWorkers();
     bool AnyWorkerRunning();
 
     // Makes `sink` the receiver of the workers' reports (also of both relays).
-    void SetListener(ProgressSink* sink) { listener.store(sink); }
+    // Once it returns, the sink it replaced receives nothing more.
+    void SetListener(ProgressSink* sink) { listener.Set(sink); }
 
     // Adds or updates a created folder / lists a placed file once.
     void AddCreatedFolder(const std::string& path, int kind, bool created);
@@ -123,6 +132,9 @@ public:
     int64_t archiveTotalBytes = 0;
     int64_t archiveItemCount = 0;
     std::string packageFolderName;
+    // Why the installation file cannot be used (empty when it can); the
+    // faces then show the corrupt-installer message.
+    std::string packageDefect;
     std::string programPath;
     std::string installFilePath;
     std::string programFolder;  // with a trailing separator
@@ -147,7 +159,7 @@ public:
     InstallerOperations* operations = nullptr;  // set once at start-up
     Prompt* prompt = nullptr;  // answers the questions workers ask; set once at start-up, none: No
 
-    std::atomic<ProgressSink*> listener{nullptr};
+    ListenerSlot listener;
     TransferProgressRelay uploadProgress{listener, 1, false, false};
     TransferProgressRelay serverProgress{listener, 5, true, true};
     ProgressFace localProgress{listener, 2};   // reports the local unpacking with code 2
@@ -166,6 +178,9 @@ private:
     void ReadPreset(const std::string& path);
     void Start(const InstallerArguments& args, std::time_t now);
 };
+
+// The message for an installation file that cannot be used. Translated.
+std::string CorruptInstallerText();
 
 // The folder of a program path, with a trailing separator.
 std::string ProgramFolderOf(const std::string& programPath);

@@ -8,21 +8,29 @@
 Installer::~Installer() {
     {
         std::lock_guard lock(threadsLock);
-        for (const auto& worker : threads) {
-            worker->Stop();
-            worker->Resume();
-            worker->SetAnswer(2);  // Cancel for a worker waiting on the user
-        }
+        for (const auto& worker : threads)
+            worker->Stop();  // wakes it wherever it waits
     }
     WaitForWorkers();
 }
 
 bool Installer::StartAction(int action, ActionArguments arguments) {
-    auto worker = std::make_shared<InstallerWorkerThread>(*this, action, std::move(arguments));
+    auto worker = InstallerWorkerThread::Create(*this, action, std::move(arguments));
     std::lock_guard lock(threadsLock);
+    // A worker that was told to stop may still hold what the new one needs
+    // (FTP sessions, the archive, the transfer progress): the new one begins
+    // once those have ended.
+    std::vector<std::shared_ptr<InstallerWorkerThread>> stopping;
+    for (const auto& running : threads)
+        if (running->StopRequested())
+            stopping.push_back(running);
     threads.push_back(worker);
     try {
-        std::thread([worker] { worker->Run(); }).detach();
+        std::thread([worker, stopping = std::move(stopping)] {
+            for (const auto& earlier : stopping)
+                earlier->WaitUntilFinished();
+            worker->Run();
+        }).detach();
     } catch (const std::system_error&) {
         threads.pop_back();
         return false;
@@ -60,8 +68,10 @@ void Installer::StopCurrent() {
 
 void Installer::SetAnswer(int answer) {
     std::lock_guard lock(threadsLock);
-    for (const auto& worker : threads)
-        worker->SetAnswer(answer);
+    // Only a worker that waits for an answer takes one, the newest first.
+    for (auto worker = threads.rbegin(); worker != threads.rend(); ++worker)
+        if ((*worker)->SetAnswer(answer))
+            return;
 }
 
 void Installer::SetSpeed(int kilobytesPerSecond) {

@@ -4,7 +4,6 @@
 #include "engine/Installer.h"
 #include "engine/LocalRemoval.h"
 #include "engine/PackageArchive.h"
-#include "engine/Prompt.h"
 #include "engine/ReadAheadArchive.h"
 #include "engine/SystemError.h"
 #include "engine/TargetNames.h"
@@ -187,13 +186,15 @@ void Unpacking::CollectDonePaths() {
 }
 
 bool Unpacking::Unpack(ArchiveReader& reader, const ArchiveEntryInfo& entry) {
-    if (!IsSafeArchiveEntryName(entry.name)) {
-        // It would land outside the target folder (or nowhere sensible).
+    const std::optional<std::string> target =
+        IsSafeArchiveEntryName(entry.name) ? ArchiveTargetName(entry.name, settings_.packageFolderName) : std::nullopt;
+    if (!target) {
+        // It would land outside the package folder (or nowhere sensible).
         installer_.Log("Skipped unsafe archive entry: " + entry.name + "\n");
         overallDone_ += static_cast<std::int64_t>(entry.size);
         return true;
     }
-    const std::string name = ArchiveTargetName(entry.name, settings_.packageFolderName);
+    const std::string& name = *target;
     if (name.empty())
         return true;
     if (!MakeFolders(name))
@@ -316,7 +317,7 @@ void OfferRemovalOfChangedFiles(Installer& installer, InstallerWorkerThread& wor
         return;
     const std::string question =
         Tr("Settings changed.\n") + Tr("Delete installation files created with previous settings?");
-    if (installer.prompt && installer.prompt->AskYesNo(installer.SetupTitle(), question))
+    if (worker.AskYesNo(installer.SetupTitle(), question))
         RemoveLocalFiles(installer, worker, nullptr);
     installer.log.ForgetChanged(ItemKind::LocalDisk, settings);
 }

@@ -47,7 +47,7 @@ bool LocalOperations::RemoveInstallation(InstallerWorkerThread& worker) {
     if (settings.workPath.empty())
         return true;  // nothing was ever made
     // Before the actions page reports, nothing was installed yet.
-    if (installer_.listener.load() == nullptr)
+    if (!installer_.listener.IsSet())
         return DeleteLocalCreatedFiles(installer_, settings, true);
     installer_.removalProgress.OnStep(kRemovalStep);
     const bool filesRemoved = RemoveLocalFiles(installer_, worker, &installer_.removalProgress);

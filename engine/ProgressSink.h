@@ -3,9 +3,10 @@
 // reaction runs on the GUI thread; the calls may come from any thread.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
+
+class ListenerSlot;
 
 // Event identifiers a window uses for the posted reports.
 enum ProgressEventId : int {
@@ -35,7 +36,7 @@ public:
 class ProgressFace : public ProgressSink {
 public:
     // `fixedCode` < 0 passes the caller's code.
-    ProgressFace(const std::atomic<ProgressSink*>& target, int fixedCode) : target_(target), fixedCode_(fixedCode) {}
+    ProgressFace(ListenerSlot& target, int fixedCode) : target_(target), fixedCode_(fixedCode) {}
 
     void OnStep(int code) override;
     void OnTransferProgress(int code, int64_t currentDone, int64_t overallDone, int64_t currentTotal,
@@ -46,6 +47,6 @@ public:
 
 private:
     int Code(int code) const { return fixedCode_ < 0 ? code : fixedCode_; }
-    const std::atomic<ProgressSink*>& target_;  // the installer's current listener, followed as it changes
+    ListenerSlot& target_;  // the installer's current listener, followed as it changes
     int fixedCode_;
 };

@@ -1,14 +1,20 @@
 // Questions a worker must ask itself in the middle of an operation (the
-// "Settings changed" questions). The worker blocks until the face that
-// implements this answers; a window answers on its own thread, tests answer
-// from a script.
+// "Settings changed" questions). The face that implements this shows the
+// question on its own thread and answers later; the worker waits for the
+// answer (InstallerWorkerThread::AskYesNo), and a stop ends that wait, so an
+// answer may find nobody waiting any more.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class Prompt {
 public:
+    using Answer = std::function<void(bool yes)>;
+
     virtual ~Prompt() = default;
-    // A Yes/No question titled `caption`; true for Yes. Texts are translated.
-    virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
+    // Puts a Yes/No question titled `caption` to the user and returns; the
+    // face calls `answer` once with the choice, from any thread. Texts are
+    // translated.
+    virtual void Ask(const std::string& caption, const std::string& text, Answer answer) = 0;
 };

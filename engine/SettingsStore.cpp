@@ -3,6 +3,7 @@
 #include "engine/FtpModes.h"
 #include "engine/Installer.h"
 #include "engine/LocationId.h"
+#include "package/EntryNames.h"
 #include "package/PackageCatalogue.h"
 
 namespace {
@@ -56,13 +57,17 @@ std::array<bool, 4> SettingsStore::ReadStepMarkers(const std::string& identifier
     return markers;
 }
 
-void SettingsStore::LoadInstallation(const std::string& identifier) {
+bool SettingsStore::LoadInstallation(const std::string& identifier) {
     const InstallSettings s = ReadSettings(identifier);
+    // The settings file is outside input like any other.
+    const std::optional<std::string> folder = ValidPackageFolderName(s.packageFolderName);
+    if (!folder)
+        return false;
     installer_.ftpHost = s.ftpHost;
     installer_.ftpDir = s.ftpDir;
     installer_.ftpUser = s.ftpUser;
     installer_.ftpPort = s.ftpPort;
-    installer_.packageFolderName = s.packageFolderName;
+    installer_.packageFolderName = *folder;
     installer_.httpUrl = s.httpUrl;
     installer_.localDir = s.localDir;
     installer_.isRemote = s.isRemote;
@@ -71,6 +76,7 @@ void SettingsStore::LoadInstallation(const std::string& identifier) {
     for (size_t i = 0; i < markers.size(); ++i)
         installer_.stepDone[static_cast<size_t>(kSteps[i].second)] = markers[i];
     SetFTPActiveMode(Number(identifier, kPassiveMode, 1) == 0);
+    return true;
 }
 
 std::string SettingsStore::ProductVersion() const {

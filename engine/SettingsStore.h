@@ -21,7 +21,8 @@ public:
     std::vector<std::string> ListInstallations() const;
     // Reads a target into the installer (connection fields, target kind, web
     // use, step markers except entry 1) and sets the FTP mode it worked with.
-    void LoadInstallation(const std::string& identifier);
+    // False, and nothing read, when its package folder name is not valid.
+    bool LoadInstallation(const std::string& identifier);
     InstallSettings ReadSettings(const std::string& identifier) const;
     // Step markers 0, 2, 3 and 4, in that order.
     std::array<bool, 4> ReadStepMarkers(const std::string& identifier) const;

@@ -1,11 +1,11 @@
 #include "engine/TargetNames.h"
 
-std::string ArchiveTargetName(const std::string& entryName, const std::string& packageFolderName) {
+std::optional<std::string> ArchiveTargetName(const std::string& entryName, const std::string& packageFolderName) {
     std::size_t separator = entryName.find('/');
     if (separator == std::string::npos)
         separator = entryName.find('\\');
     if (separator == std::string::npos)
-        return entryName;
+        return std::nullopt;
     if (packageFolderName.empty())
         return entryName.substr(separator + 1);
     return packageFolderName + entryName.substr(separator);

@@ -7,23 +7,21 @@ unsigned char TransferProgressRelay::OnProgress(double downloadTotal, double dow
     const auto now = static_cast<int64_t>(downloadMode ? downloaded : uploaded);
     const auto total = static_cast<int64_t>(downloadMode ? downloadTotal : uploadTotal);
     lastNow = now;
-    if (ProgressSink* sink = listener_.load()) {
+    listener_.Report([&](ProgressSink& sink) {
         if (singleBar)
-            sink->OnTransferProgress(code, 0, base + now, 0, overallTotal, base + now, fileName, index, count);
+            sink.OnTransferProgress(code, 0, base + now, 0, overallTotal, base + now, fileName, index, count);
         else
-            sink->OnTransferProgress(code, now, base + now, total, overallTotal, speedBase + now, fileName, index,
-                                     count);
-    }
+            sink.OnTransferProgress(code, now, base + now, total, overallTotal, speedBase + now, fileName, index,
+                                    count);
+    });
     InstallerWorkerThread* w = worker.load();
     return w && !w->Checkpoint() ? 1 : 0;
 }
 
 void TransferProgressRelay::Begin() {
-    if (ProgressSink* sink = listener_.load())
-        sink->OnStep(code);
+    listener_.Report([this](ProgressSink& sink) { sink.OnStep(code); });
 }
 
 void TransferProgressRelay::Complete() {
-    if (ProgressSink* sink = listener_.load())
-        sink->OnTaskDone(code);
+    listener_.Report([this](ProgressSink& sink) { sink.OnTaskDone(code); });
 }

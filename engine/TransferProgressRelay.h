@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/ListenerSlot.h"
+
 #include "engine/ProgressSink.h"
 #include "engine/TransferInterfaces.h"
 
@@ -13,7 +15,7 @@ class InstallerWorkerThread;
 
 class TransferProgressRelay : public CTransferProgress {
 public:
-    TransferProgressRelay(const std::atomic<ProgressSink*>& listener, int code, bool downloadMode, bool singleBar)
+    TransferProgressRelay(ListenerSlot& listener, int code, bool downloadMode, bool singleBar)
         : listener_(listener), code(code), downloadMode(downloadMode), singleBar(singleBar) {}
 
     unsigned char OnProgress(double downloadTotal, double downloaded, double uploadTotal, double uploaded,
@@ -30,7 +32,7 @@ public:
     std::atomic<InstallerWorkerThread*> worker{nullptr};
 
 private:
-    const std::atomic<ProgressSink*>& listener_;
+    ListenerSlot& listener_;
     const int code;
     bool downloadMode;
     const bool singleBar;

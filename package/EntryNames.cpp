@@ -1,10 +1,19 @@
 #include "package/EntryNames.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+bool IsControl(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F;
+}
+
+// Blanks and characters that do not print; bytes of UTF-8 sequences stay.
+bool IsTrimmed(char c) { return c == ' ' || IsControl(c); }
 
 }  // namespace
 
@@ -13,11 +22,8 @@ bool IsSafeArchiveEntryName(const std::string& name) {
         return false;
     if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
         return false;  // drive letter
-    for (const char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F)
-            return false;  // NUL and control characters
-    }
+    if (std::any_of(name.begin(), name.end(), IsControl))
+        return false;
     size_t start = 0;
     while (start <= name.size()) {
         size_t end = start;
@@ -28,4 +34,22 @@ bool IsSafeArchiveEntryName(const std::string& name) {
         start = end + 1;
     }
     return true;
+}
+
+std::optional<std::string> ValidPackageFolderName(const std::string& name) {
+    std::size_t begin = 0;
+    std::size_t end = name.size();
+    while (begin < end && IsTrimmed(name[begin]))
+        ++begin;
+    while (end > begin && IsTrimmed(name[end - 1]))
+        --end;
+    if (begin < end && IsSeparator(name[begin]))
+        ++begin;
+    if (end > begin && IsSeparator(name[end - 1]))
+        --end;
+    std::string folder = name.substr(begin, end - begin);
+    if (folder == "." || folder == ".." || std::any_of(folder.begin(), folder.end(), IsSeparator) ||
+        std::any_of(folder.begin(), folder.end(), IsControl))
+        return std::nullopt;
+    return folder;
 }

@@ -76,7 +76,7 @@ const CustomImage& archive::Image(int index) const {
     return index == 1 || index == 2 ? images_[index - 1] : none;
 }
 
-bool archive::Load(const std::string& programFolder, LocaleFileFinder& finder) {
+bool archive::Load(const std::string& programFolder, LocaleFileFinder& finder, bool loadPlugins) {
     DataTree tree;
     tree.Open(descriptionFile);
 
@@ -122,7 +122,10 @@ bool archive::Load(const std::string& programFolder, LocaleFileFinder& finder) {
     const fs::path pluginFolder = fs::path(programFolder) / "Plugins";
     if (!MakeFolder(pluginFolder))
         return false;
-    LoadPlugins(tree, pluginFolder.string());
+    if (loadPlugins)
+        LoadPlugins(tree, pluginFolder.string());
+    else if (tree.Item(key::kPlugins).ChildCount() > 0)
+        loadNotes_.push_back("The package's plug-ins were not loaded.");
     LoadMessageCatalogues(tree, (fs::path(programFolder) / "locale").string());
 
     defaultLanguage = Text(tree.Value(key::kDefaultLanguage));

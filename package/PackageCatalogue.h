@@ -38,10 +38,11 @@ struct CustomImage {
 class archive {
 public:
     // Loads every field from the description file. Plug-ins go below
-    // `programFolder` + "Plugins", message catalogues below "locale". Returns
-    // false only when the plug-in folder cannot be created; fields not loaded
-    // by then keep their defaults.
-    bool Load(const std::string& programFolder, LocaleFileFinder& finder);
+    // `programFolder` + "Plugins" and are loaded when `loadPlugins` says so
+    // (otherwise they are left out, with a note); message catalogues go below
+    // "locale". Returns false only when the plug-in folder cannot be created;
+    // fields not loaded by then keep their defaults.
+    bool Load(const std::string& programFolder, LocaleFileFinder& finder, bool loadPlugins = true);
 
     std::string descriptionFile;
     std::string packageName;

@@ -1,6 +1,10 @@
 #include "app/ks-install/CommandLine.h"
 
-const char* Usage() { return "usage: ks-install --local DIR INSTALLFILE [--yes|--no] [--package-folder NAME]\n"; }
+#include "package/EntryNames.h"
+
+const char* Usage() {
+    return "usage: ks-install --local DIR INSTALLFILE [--yes|--no] [--package-folder NAME] [--load-plugins]\n";
+}
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
     CommandLine line;
@@ -14,7 +18,13 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         } else if (arg == "--yes" || arg == "--no") {
             line.answerYes = arg == "--yes";
         } else if (arg == "--package-folder" && i + 1 < args.size()) {
-            line.packageFolder = args[++i];
+            line.packageFolder = ValidPackageFolderName(args[++i]);
+            if (!line.packageFolder) {
+                error = "--package-folder \"" + args[i] + "\" is not a valid folder name (one folder, not \".\" or \"..\")";
+                return std::nullopt;
+            }
+        } else if (arg == "--load-plugins") {
+            line.loadPlugins = true;
         } else {
             error = "unexpected argument: " + arg;
             return std::nullopt;

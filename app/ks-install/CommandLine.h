@@ -1,5 +1,5 @@
 // The command line of ks-install:
-//   ks-install --local DIR INSTALLFILE [--yes|--no] [--package-folder NAME]
+//   ks-install --local DIR INSTALLFILE [--yes|--no] [--package-folder NAME] [--load-plugins]
 #pragma once
 
 #include <optional>
@@ -11,6 +11,8 @@ struct CommandLine {
     std::string installFile;  // the installation file
     bool answerYes = false;   // how questions are answered; No unless --yes
     std::optional<std::string> packageFolder;  // replaces the package's own name; may be empty
+    // The package's plug-in libraries run code of their own: loaded only when asked for.
+    bool loadPlugins = false;
 };
 
 // `args` without the program name. Nothing, with `error` set, when the

@@ -60,7 +60,7 @@ private:
 
 // No launcher stands in front of this run, so there is no stub version.
 InstallerArguments ArgumentsFor(const CommandLine& line, const std::string& programPath) {
-    return InstallerArguments{programPath, line.installFile, "0", "0", ""};
+    return InstallerArguments{programPath, line.installFile, "0", "0", "", line.loadPlugins};
 }
 
 LocalInstallRun::LocalInstallRun(const CommandLine& line, SectionTrailer& trailer, const std::string& programPath)
@@ -74,10 +74,16 @@ LocalInstallRun::LocalInstallRun(const CommandLine& line, SectionTrailer& traile
     std::string localDir = fs::absolute(line.localDir).lexically_normal().string();
     installer_.localDir = localDir.ends_with('/') ? localDir : localDir + "/";
     if (line.packageFolder)
-        installer_.SetPackageFolderName(*line.packageFolder);
+        installer_.SetPackageFolderName(*line.packageFolder);  // valid: the command line was checked
 }
 
-int LocalInstallRun::Run() { return Finish(RunCheck() && RunSequence()); }
+int LocalInstallRun::Run() {
+    if (!installer_.packageDefect.empty()) {
+        error_ = CorruptInstallerText();
+        return Finish(false);
+    }
+    return Finish(RunCheck() && RunSequence());
+}
 
 bool LocalInstallRun::RunCheck() {
     ActionArguments arguments;
@@ -138,7 +144,7 @@ void LocalInstallRun::On(const MessageReport& report) {
 void LocalInstallRun::On(const QuestionReport& report) {
     const bool answer = policy_.Answer();
     view_.Question(report.text, answer);
-    report.answer->set_value(answer);
+    report.answer(answer);
 }
 
 std::string LocalInstallRun::StalledText() const {
@@ -178,8 +184,7 @@ int RunLocalInstallation(const CommandLine& line) {
         return Fail(Formatted(Tr("Installation file not found at:\n%s"), line.installFile));
     SectionTrailer trailer(line.installFile);
     if (!trailer.Read())
-        return Fail(Tr("This installer appears to be corrupt.\n\n") +
-                    Tr("Please contact the provider of this product\nto obtain a new copy.\n"));
+        return Fail(CorruptInstallerText());
     std::string error;
     const platform::PrivateRunFolder folder(error);
     if (folder.empty())

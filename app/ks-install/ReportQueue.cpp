@@ -42,11 +42,8 @@ void ReportQueue::OnCheckDone(bool webFolderFound) { Push(CheckDoneReport{webFol
 
 void ReportQueue::OnCheckFailed(const std::string& message) { Push(CheckFailedReport{message}); }
 
-bool ReportQueue::AskYesNo(const std::string& caption, const std::string& text) {
-    auto answer = std::make_shared<std::promise<bool>>();
-    std::future<bool> answered = answer->get_future();
+void ReportQueue::Ask(const std::string& caption, const std::string& text, Answer answer) {
     Push(QuestionReport{caption, text, std::move(answer)});
-    return answered.get();
 }
 
 std::optional<WorkerReport> ReportQueue::Next(const std::function<bool()>& workersRunning) {

@@ -17,8 +17,6 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <future>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -42,11 +40,11 @@ struct CheckDoneReport {
 struct CheckFailedReport {
     std::string message;
 };
-// A worker waits on `answer` until the main thread sets it.
+// The main thread calls `answer` with the user's choice.
 struct QuestionReport {
     std::string caption;
     std::string text;
-    std::shared_ptr<std::promise<bool>> answer;
+    Prompt::Answer answer;
 };
 
 using WorkerReport = std::variant<StepReport, ProgressReport, TaskDoneReport, MessageReport, CheckDoneReport,
@@ -62,8 +60,7 @@ public:
     void OnMessage(int kind, const std::string& text, bool offerLog, bool offerRetry, int helpContext) override;
     void OnCheckDone(bool webFolderFound) override;
     void OnCheckFailed(const std::string& message) override;
-    // Blocks the asking worker until the main thread answers.
-    bool AskYesNo(const std::string& caption, const std::string& text) override;
+    void Ask(const std::string& caption, const std::string& text, Answer answer) override;
 
     // Main thread. The next report, waiting for one as long as
     // `workersRunning` says a worker may still post; nothing once the queue

@@ -144,9 +144,9 @@ TEST_F(DispatcherTest, RemovalTellsItsCleanupListenerWhenTheThreadEnds) {
 }
 
 TEST(TransferProgressRelayTest, BarsAndModes) {
-    std::atomic<ProgressSink*> listener{nullptr};
+    ListenerSlot listener;
     RecordingSink sink;
-    listener = &sink;
+    listener.Set(&sink);
     TransferProgressRelay upload(listener, 1, false, false);
     upload.base = 1000;
     upload.speedBase = 50;

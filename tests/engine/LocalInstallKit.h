@@ -91,16 +91,19 @@ private:
 // Answers from a script and keeps what was asked.
 class ScriptedPrompt : public Prompt {
 public:
-    bool AskYesNo(const std::string& caption, const std::string& text) override {
-        std::lock_guard lock(mutex_);
+    void Ask(const std::string& caption, const std::string& text, Answer answer) override {
+        std::unique_lock lock(mutex_);
         asked.push_back(caption + "|" + text);
         if (answers.empty()) {
             ADD_FAILURE() << "unexpected question: " << text;
-            return false;
+            lock.unlock();
+            answer(false);
+            return;
         }
-        const bool answer = answers.front();
+        const bool yes = answers.front();
         answers.pop_front();
-        return answer;
+        lock.unlock();
+        answer(yes);
     }
     std::deque<bool> answers;
     std::vector<std::string> asked;
@@ -180,9 +183,9 @@ protected:
 
     // Runs the action on this thread, with the dispatcher's reports.
     void Run(int action, ActionArguments arguments = {}) {
-        InstallerWorkerThread worker(*installer, action, std::move(arguments));
-        DispatchAction(*installer, *operations, worker);
-        lastRemovalResult = worker.removalResult;
+        const auto worker = InstallerWorkerThread::Create(*installer, action, std::move(arguments));
+        DispatchAction(*installer, *operations, *worker);
+        lastRemovalResult = worker->removalResult;
     }
 
     std::string LogText() const {

@@ -7,6 +7,8 @@
 #include "tools/ks-pack/TarWriter.h"
 #include "tools/ks-pack/ZipWriter.h"
 
+#include <optional>
+
 namespace {
 
 using namespace kit;
@@ -56,14 +58,16 @@ private:
 
 TEST(ArchiveTargetNameTest, FirstFolderBecomesThePackageFolder) {
     const struct {
-        std::string entry, packageFolder, target;
+        std::string entry, packageFolder;
+        std::optional<std::string> target;
     } cases[] = {
         {"pkg/index.php", "app", "app/index.php"},
         {"pkg/index.php", "", "index.php"},
         {"pkg/", "app", "app/"},
         {"pkg/", "", ""},
         {"pkg/sub/a.php", "my app", "my app/sub/a.php"},
-        {"index.php", "app", "index.php"},
+        {"index.php", "app", std::nullopt},  // no root folder: it would land beside the package
+        {"index.php", "", std::nullopt},
         {"pkg\\index.php", "app", "app\\index.php"},
         {"pkg\\sub/a.php", "app", "app/a.php"},  // "/" comes first: all of "pkg\\sub" goes
     };

@@ -127,8 +127,7 @@ class AskingOperations : public InstallerOperations {
 public:
     explicit AskingOperations(Installer& installer) : installer_(installer) {}
     bool InstallLoaders(InstallerWorkerThread& worker) override {
-        installer_.stepProgress.OnMessage(5, "The Loader server did not answer.", true, true, -1);
-        answer = worker.WaitForAnswer();
+        answer = worker.WaitForAnswer(installer_.stepProgress, 5, "The Loader server did not answer.", true);
         return answer == 0;
     }
     bool UploadPackage(InstallerWorkerThread&) override { return false; }

@@ -1,8 +1,11 @@
 #include "tools/ks-pack/Manifest.h"
 
+#include "package/EntryNames.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -55,6 +58,14 @@ void Fill(const json& doc, Manifest& m) {
     for (const std::string& name : ManifestTextNames())
         if (doc.contains(name))
             m.texts[name] = doc[name].get<std::string>();
+    if (const auto folder = m.texts.find("packageFolderName"); folder != m.texts.end()) {
+        // The installer refuses a package whose folder name could lead outside the chosen folder.
+        const std::optional<std::string> valid = ValidPackageFolderName(folder->second);
+        if (!valid)
+            throw std::runtime_error("packageFolderName \"" + folder->second +
+                                     "\" is not a valid folder name (one folder, not \".\" or \"..\")");
+        folder->second = *valid;
+    }
     for (const std::string& name : ManifestFlagNames())
         if (doc.contains(name))
             m.flags[name] = doc[name].get<bool>();
