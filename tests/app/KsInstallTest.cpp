@@ -42,12 +42,13 @@ protected:
         std::string out;
         std::string err;
     };
-    // Runs ks-install with its cache below `folder`.
-    Outcome Install(const fs::path& folder, const std::string& arguments) {
+    // Runs ks-install with its cache below `folder`, and `environment`
+    // ("NAME=value ...") added.
+    Outcome Install(const fs::path& folder, const std::string& arguments, const std::string& environment = "") {
         fs::create_directories(folder);
         const std::string errFile = (folder / "stderr.txt").string();
-        const RunResult r = RunCommand("XDG_CACHE_HOME='" + (folder / "cache").string() + "' " + kKsInstall + " " +
-                                       arguments + " 2>'" + errFile + "'");
+        const RunResult r = RunCommand(environment + " XDG_CACHE_HOME='" + (folder / "cache").string() + "' " +
+                                       kKsInstall + " " + arguments + " 2>'" + errFile + "'");
         return {r.status, r.output, ReadFile(errFile)};
     }
 
@@ -110,6 +111,28 @@ TEST_F(KsInstallTest, FailureEndsWithTheErrorTextAfterTheAnsweredRetries) {
     }
 }
 
+// A plug-in library runs its own code as it loads: ks-install treats the
+// installation file as data unless told otherwise.
+TEST_F(KsInstallTest, PluginsLoadOnlyWhenAskedFor) {
+    const std::string manifest = dir.Write("plugged/manifest.json", R"({"packageName": "Plugged",
+        "packageFolderName": "shop", "app": ")" + kSampleApp + R"(",
+        "plugins": [{"folder": "marker", "files": [")" KS_MARKER_PLUGIN R"("]}]})");
+    const std::string plugged = dir / "plugged-setup.bin";
+    std::string error;
+    ASSERT_TRUE(PackInstallFile({manifest, plugged, dir.Write("launcher", "L"), ""}, error)) << error;
+    for (const bool load : {false, true}) {
+        SCOPED_TRACE(load ? "--load-plugins" : "without the option");
+        const fs::path folder = dir.path() / (load ? "loaded" : "not-loaded");
+        const fs::path marker = folder / "marker.txt";
+        const Outcome outcome =
+            Install(folder, "--local '" + (folder / "target").string() + "' " + plugged + (load ? " --load-plugins" : ""),
+                    "KS_MARKER_FILE='" + marker.string() + "'");
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(Tree(folder / "target/shop"), Tree(kSampleApp));
+        EXPECT_EQ(fs::exists(marker), load);
+    }
+}
+
 TEST_F(KsInstallTest, CommandLineAndFileProblemsAreRefused) {
     const struct {
         const char* name;
@@ -119,6 +142,8 @@ TEST_F(KsInstallTest, CommandLineAndFileProblemsAreRefused) {
     } cases[] = {
         {"no arguments", "", 2, "ks-install: --local DIR INSTALLFILE is required\n"},
         {"unknown option", "--local a b --fast", 2, "ks-install: unexpected argument: --fast\n"},
+        {"package folder above the chosen one", "--local a b --package-folder ../up", 2,
+         "ks-install: --package-folder \"../up\" is not a valid folder name"},
         {"missing file", "--local a /nonexistent/setup.bin", 1,
          "ks-install: Installation file not found at:\n/nonexistent/setup.bin\n"},
         {"not an installation file", "--local a " + dir.Write("short.bin", "short"), 1,

@@ -143,7 +143,7 @@ TEST_F(InstallerTest, SettingsAreSavedWithoutSecretsAndLoadedBack) {
     SectionTrailer otherTrailer(args.installFilePath);
     Installer fresh(otherCatalogue, otherTrailer, args, kNow + 1);
     SettingsStore freshStore(fresh, catalogue, backend);
-    freshStore.LoadInstallation(id);
+    ASSERT_TRUE(freshStore.LoadInstallation(id));
     EXPECT_EQ(fresh.ftpHost, "h");
     EXPECT_EQ(fresh.ftpPassword, "");
     EXPECT_FALSE(fresh.useWebServer);
@@ -151,8 +151,32 @@ TEST_F(InstallerTest, SettingsAreSavedWithoutSecretsAndLoadedBack) {
     EXPECT_TRUE(FTPActiveMode());
     SetFTPActiveMode(false);
 
+    // A settings file is outside input: a folder name leading out of the
+    // chosen folder loads nothing.
+    ASSERT_TRUE(backend.WriteText(store.PackageKey() + "\\" + id, "package_folder_name", "../elsewhere"));
+    Installer tampered(otherCatalogue, otherTrailer, args, kNow + 2);
+    SettingsStore tamperedStore(tampered, catalogue, backend);
+    const std::string packagesOwn = tampered.packageFolderName;
+    EXPECT_FALSE(tamperedStore.LoadInstallation(id));
+    EXPECT_EQ(tampered.packageFolderName, packagesOwn);
+    EXPECT_EQ(tampered.ftpHost, "");
+
     EXPECT_TRUE(store.RemoveInstallation(id));
     EXPECT_TRUE(store.ListInstallations().empty());
+}
+
+TEST_F(InstallerTest, APackageFolderNameThatIsNotOneFolderIsRefused) {
+    auto installer = Start();
+    EXPECT_TRUE(installer->SetPackageFolderName(" /site/ "));
+    EXPECT_EQ(installer->packageFolderName, "site");
+    for (const char* name : {"..", "../up", "a/b"}) {
+        EXPECT_FALSE(installer->SetPackageFolderName(name)) << name;
+        EXPECT_EQ(installer->packageFolderName, "site");
+    }
+    std::string log;
+    installer->log.ReadAll(log);
+    EXPECT_NE(log.find("Package Folder Name: site\n"), std::string::npos);
+    EXPECT_EQ(log.find("../up"), std::string::npos);
 }
 
 TEST_F(InstallerTest, ViewNotesWritesTheLocalisedNotesAndOpensThem) {

@@ -141,6 +141,9 @@ TEST_F(KsPackTest, BadInputFailsClearlyAndLeavesNoFile) {
         {"unknown archive format", R"({"app": "app", "archiveFormat": "rar"})", "archiveFormat"},
         {"custom mode for nothing", R"({"app": "app", "customPermissions": {"gone.php": "644"}})", "gone.php"},
         {"not json", R"({"app": )", "manifest.json"},
+        {"package folder above the chosen one", R"({"app": "app", "packageFolderName": "../up"})",
+         "packageFolderName \"../up\" is not a valid folder name"},
+        {"package folder of two levels", R"({"app": "app", "packageFolderName": "a/b"})", "packageFolderName"},
     };
     for (const BadInput& c : cases) {
         SCOPED_TRACE(c.what);
