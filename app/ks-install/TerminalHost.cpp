@@ -6,8 +6,6 @@
 namespace {
 
 constexpr std::size_t kOtherLoaderRoute = 4;  // testsDone entry
-constexpr int kRetry = 0;
-constexpr int kCancel = 2;
 
 }  // namespace
 
@@ -37,7 +35,7 @@ bool TerminalHost::ShowErrorDialog(const ActionMessage& message) {
         return false;
     const bool retry = policy_.Answer();
     view_.Question(Tr("Retry?"), retry);
-    installer_.SetAnswer(retry ? kRetry : kCancel);
+    installer_.SetAnswer(retry ? kAnswerRetry : kAnswerCancel);
     return retry;
 }
 
