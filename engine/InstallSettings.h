@@ -17,7 +17,8 @@ struct InstallSettings {
     std::string httpUser;
     std::string httpPassword;
     std::string localDir;
-    std::string workPath;  // unescaped work path
+    std::string workPath;         // unescaped work path
+    std::string workPathEscaped;  // the same with the package folder name escaped, for addresses
     std::string utilityFile1Name;
     std::string setupScriptName;
 };

@@ -9,6 +9,7 @@
 #include "package/LocalisedTexts.h"
 #include "package/VendorEndpoints.h"
 #include "platform/Language.h"
+#include "platform/RandomKey.h"
 #include "platform/Shell.h"
 
 #include <algorithm>
@@ -54,6 +55,7 @@ Installer::Installer(archive& catalogue, SectionTrailer& trailer, const Installe
 
 void Installer::Start(const InstallerArguments& args, std::time_t now) {
     workDirName = "kvx-work-dir-" + std::to_string(static_cast<long long>(now));
+    setupKey = platform::RandomHex(16);
     if (!args.presetPath.empty()) {
         ReadPreset(args.presetPath);
         ftpPassword.clear();
@@ -171,17 +173,20 @@ InstallSettings Installer::Settings() const {
     s.httpPassword = httpPassword;
     s.localDir = localDir;
     s.workPath = WorkPath(false);
+    s.workPathEscaped = WorkPath(true);
     s.utilityFile1Name = catalogue.UtilityFile1.name;
     s.setupScriptName = catalogue.SetupScript.name;
     return s;
 }
+
+NamedBlock Installer::SetupKeyFile() const { return {"setup-key.php", "<?php return '" + setupKey + "';\n"}; }
 
 std::string Installer::SetupTitle() const { return catalogue.packageName + Tr(" Setup"); }
 
 std::string Installer::WorkPath(bool escaped) const {
     if (workDirName.empty())
         return {};
-    std::string path = escaped ? UrlEscape(packageFolderName) : packageFolderName;
+    std::string path = escaped ? EscapeURLPart(packageFolderName) : packageFolderName;
     if (!packageFolderName.empty())
         path += "/";
     return path + workDirName;

@@ -77,6 +77,9 @@ public:
 
     InstallSettings Settings() const;
 
+    // The file that carries the setup key to the setup script.
+    NamedBlock SetupKeyFile() const;
+
     // Derived texts.
     std::string SetupTitle() const;
     std::string WorkPath(bool escaped) const;
@@ -144,6 +147,9 @@ public:
     std::string httpUser;
     std::string httpPassword;
     std::string workDirName;
+    // Proves to the setup script that a request comes from this run; made
+    // afresh for every run, never logged.
+    std::string setupKey;
     std::string ftpHost;
     std::string ftpUser;
     std::string ftpPassword;

@@ -31,8 +31,10 @@ void LocalOperations::PreInstallCheck(InstallerWorkerThread& worker) {
     const InstallSettings settings = installer_.Settings();
     CCheckListener* listener = worker.arguments().checkListener;
     std::string error;
-    if (!CreateLocalWorkFolders(installer_, settings, error) || !UploadLocalTestFile(installer_, settings, error)) {
-        installer_.Log(error + "\n");
+    std::string logText;
+    if (!CreateLocalWorkFolders(installer_, settings, error) || !UploadLocalTestFile(installer_, settings, error) ||
+        !WriteLocalScriptFiles(installer_, settings, error, logText)) {
+        installer_.Log((logText.empty() ? error : logText) + "\n");
         if (listener)
             listener->OnCheckFailed(error);
         return;

@@ -98,27 +98,43 @@ bool CreateLocalLoaderFolder(Installer& installer, const InstallSettings& settin
     return false;
 }
 
-bool UploadLocalTestFile(Installer& installer, const InstallSettings& settings, std::string& error) {
+bool PlaceLocalWorkFile(Installer& installer, const InstallSettings& settings, const NamedBlock& file, int& failure) {
     // A package without the file has nothing to place.
-    if (settings.utilityFile1Name.empty())
+    if (file.name.empty())
         return true;
     // The name comes from the package and becomes a path: only a plain name
     // is taken.
-    if (!IsPlainPathComponent(settings.utilityFile1Name)) {
-        installer.Log("Skipped the first utility file, its name is not a plain file name: \"" +
-                      settings.utilityFile1Name + "\"\n");
+    if (!IsPlainPathComponent(file.name)) {
+        installer.Log("Skipped a script file, its name is not a plain file name: \"" + file.name + "\"\n");
         return true;
     }
-    const std::string relative = WorkFoldersOf(settings).testFile;
+    const std::string relative = settings.workPath + "/" + file.name;
     ConfinedFolder target(LocalBase(settings.localDir));
-    int failure = 0;
-    if (!WriteWholeFile(target, relative, installer.catalogue.UtilityFile1.content, failure)) {
-        error = Tr("The following error occured while trying to write a file \nto the installation directory:\n") +
-                SystemErrorText(failure);
+    if (!WriteWholeFile(target, relative, file.content, failure))
         return false;
-    }
     installer.AddFtpCreatedFile(relative, true);
     return true;
+}
+
+bool UploadLocalTestFile(Installer& installer, const InstallSettings& settings, std::string& error) {
+    int failure = 0;
+    if (PlaceLocalWorkFile(installer, settings, installer.catalogue.UtilityFile1, failure))
+        return true;
+    error = Tr("The following error occured while trying to write a file \nto the installation directory:\n") +
+            SystemErrorText(failure);
+    return false;
+}
+
+bool WriteLocalScriptFiles(Installer& installer, const InstallSettings& settings, std::string& error,
+                           std::string& logText) {
+    int failure = 0;
+    if (PlaceLocalWorkFile(installer, settings, installer.catalogue.UtilityFile2, failure) &&
+        PlaceLocalWorkFile(installer, settings, installer.SetupKeyFile(), failure))
+        return true;
+    error = Tr("The following error occured while trying to write a file to the installation folder:\n") +
+            SystemErrorText(failure);
+    logText = "Untar upload error:\n" + SystemErrorText(failure);
+    return false;
 }
 
 bool DeleteLocalCreatedFiles(Installer& installer, const InstallSettings& settings, bool all) {

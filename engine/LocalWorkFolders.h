@@ -9,6 +9,7 @@
 #include <string>
 
 class Installer;
+struct NamedBlock;
 
 // Makes the package, work and tmp folders (existing ones are fine), lists the
 // new ones in createdFolders and sets testsDone entry 2. On failure `error`
@@ -22,10 +23,19 @@ bool RemoveLocalTmpFolder(Installer& installer, const InstallSettings& settings)
 // Makes the Loader folder and decides loaderFolderState on the first call.
 bool CreateLocalLoaderFolder(Installer& installer, const InstallSettings& settings);
 
-// Writes the first utility file into the work folder and lists it in
-// ftpCreatedFiles as temporary, so that the tidy step treats both targets
-// alike. On failure `error` holds the text for the user.
+// Writes `file` into the work folder and lists it in ftpCreatedFiles as
+// temporary, so that the tidy step treats both targets alike. A file
+// without a name is not placed; one whose name is not a plain file name is
+// skipped and logged. False, with `failure` set, when it cannot be written.
+bool PlaceLocalWorkFile(Installer& installer, const InstallSettings& settings, const NamedBlock& file, int& failure);
+
+// Places the first utility file. On failure `error` holds the text for the user.
 bool UploadLocalTestFile(Installer& installer, const InstallSettings& settings, std::string& error);
+
+// Places the second utility file and the setup key beside the first. On
+// failure `error` holds the text for the user and `logText` the log's.
+bool WriteLocalScriptFiles(Installer& installer, const InstallSettings& settings, std::string& error,
+                           std::string& logText);
 
 // Deletes the listed files (the temporary ones unless `all`), then the
 // created folders from the last to the first (the work folders unless

@@ -2,10 +2,19 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Percent-escapes every byte except ASCII letters, digits and "-._~", with
 // upper-case hex digits (the escaping the transfer library applies).
 std::string UrlEscape(const std::string& text);
+
+// Every byte that is not an ASCII letter or digit becomes "%" and two
+// upper-case hexadecimal digits, so user names and passwords with "@", ":"
+// or "/" survive inside a URL.
+std::string EscapeURLPart(std::string_view text);
+
+// Only spaces become "%20"; every other byte stays.
+std::string EscapeSpaces(std::string_view text);
 
 // Form-value encoding for values placed into addresses: digits, ASCII
 // letters and : / . ? = _ - $ ( ) { } ~ & pass unchanged, a space becomes

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CCurlForm;
 struct TransferRequest;
@@ -79,6 +80,8 @@ public:
     const std::string& ErrorText() const { return errorText_; }
     std::string& Buffer() { return buffer_; }
 
+    // Sent with every HTTP request ("Name: value"); never logged.
+    std::vector<std::string> httpHeaders;
     long connectTimeout = 20;   // seconds to open the control connection
     long responseTimeout = 20;  // seconds allowed for each FTP reply
     int progressIndex = 0;      // passed unchanged to the progress sink

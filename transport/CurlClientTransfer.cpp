@@ -66,7 +66,8 @@ CURLcode CCurlClient::Run(const TransferRequest& request, bool reuse) {
 bool CCurlClient::StartRequest(std::string_view url, std::string_view command) {
     refusal_.clear();
     responseCode_ = 0;
-    return IsSafeInCommand(url) && IsSafeInCommand(command);
+    return IsSafeInCommand(url) && IsSafeInCommand(command) &&
+           std::all_of(httpHeaders.begin(), httpHeaders.end(), [](const std::string& h) { return IsSafeInCommand(h); });
 }
 
 CURLcode CCurlClient::Transfer(const TransferRequest& request, bool reuse) {
@@ -88,7 +89,19 @@ CURLcode CCurlClient::Transfer(const TransferRequest& request, bool reuse) {
             return CURLE_FAILED_INIT;
         }
     }
+    CommandList headers;
+    for (const std::string& header : httpHeaders) {
+        curl_slist* appended = curl_slist_append(headers.get(), header.c_str());
+        if (!appended) {
+            return CURLE_FAILED_INIT;
+        }
+        headers.release();
+        headers.reset(appended);
+    }
     ApplyOptions(handle, request, commands.get());
+    if (headers && !IsFtpUrl(request.url)) {
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    }
     source_ = request.source;
     progress_ = request.progress;
     PerformAttempts(handle, request);

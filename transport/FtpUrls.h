@@ -2,18 +2,12 @@
 // them and the HTTP addresses of the setup script.
 #pragma once
 
+#include "engine/UrlText.h"
+
 #include <string>
 #include <string_view>
 
 struct InstallSettings;
-
-// Every byte that is not an ASCII letter or digit becomes "%" and two
-// upper-case hexadecimal digits, so user names and passwords with "@", ":"
-// or "/" survive inside a URL.
-std::string EscapeURLPart(std::string_view text);
-
-// Only spaces become "%20"; every other byte stays.
-std::string EscapeSpaces(std::string_view text);
 
 // "ftp://user:password@host:port/" + ftpDir, credentials escaped. Every FTP
 // operation on the account is addressed relative to it. Never log it.

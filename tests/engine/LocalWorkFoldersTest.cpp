@@ -1,5 +1,5 @@
-// The work folders, the test file, the Loader folder and the tidy step of a
-// local installation.
+// The work folders, the test file, the script files beside it, the Loader
+// folder and the tidy step of a local installation.
 #include "engine/LocalWorkFolders.h"
 #include "tests/engine/LocalInstallKit.h"
 
@@ -11,10 +11,11 @@ const std::string kWork = "shop/kvx-work-dir-1700000000";
 
 class LocalWorkFoldersTest : public LocalInstallTest {
 protected:
-    // Starts a run into `into` whose package carries a first utility file.
+    // Starts a run into `into` whose package carries both utility files.
     void StartWithUtility(const fs::path& into, const std::string& utilityName = "ks-util.php") {
         Start(into);
         catalogue.UtilityFile1 = {utilityName, "<?php echo 'util';"};
+        catalogue.UtilityFile2 = {"ks-util2.php", "<?php"};
     }
     std::vector<std::string> Check() {
         RecordingCheckListener check;
@@ -35,13 +36,19 @@ std::vector<std::string> Listed(const std::vector<CreatedFolder>& folders) {
 TEST_F(LocalWorkFoldersTest, CheckMakesTheWorkFoldersAndTheTestFileAndTidyTakesThemAway) {
     StartWithUtility(target);
     EXPECT_EQ(Check(), std::vector<std::string>{"done"});
-    EXPECT_EQ(Tree(target), (std::vector<std::string>{"shop/", kWork + "/", kWork + "/ks-util.php=<?php echo 'util';",
-                                                       kWork + "/tmp/"}));
+    ASSERT_EQ(installer->setupKey.size(), 32u);
+    EXPECT_EQ(Tree(target), (std::vector<std::string>{
+                                "shop/", kWork + "/", kWork + "/ks-util.php=<?php echo 'util';",
+                                kWork + "/ks-util2.php=<?php",
+                                kWork + "/setup-key.php=<?php return '" + installer->setupKey + "';\n", kWork + "/tmp/"}));
     EXPECT_EQ(Listed(installer->createdFolders),
               (std::vector<std::string>{"shop 0 created", kWork + " 1 created", kWork + "/tmp 1 created"}));
-    ASSERT_EQ(installer->ftpCreatedFiles.size(), 1u);
+    ASSERT_EQ(installer->ftpCreatedFiles.size(), 3u);
+    for (const PlacedFile& placed : installer->ftpCreatedFiles)
+        EXPECT_TRUE(placed.flag) << placed.path;
     EXPECT_EQ(installer->ftpCreatedFiles[0].path, kWork + "/ks-util.php");
-    EXPECT_TRUE(installer->ftpCreatedFiles[0].flag);
+    EXPECT_EQ(installer->ftpCreatedFiles[2].path, kWork + "/setup-key.php");
+    EXPECT_EQ(LogText().find(installer->setupKey), std::string::npos);
     EXPECT_TRUE(installer->testsDone[2]);
     const std::string base = target.string() + "/";
     EXPECT_NE(LogText().find("Creating package folder at " + base + "shop\nCreating work folder at " + base + kWork +
@@ -53,7 +60,8 @@ TEST_F(LocalWorkFoldersTest, CheckMakesTheWorkFoldersAndTheTestFileAndTidyTakesT
     EXPECT_TRUE(sink.messages.empty());
     EXPECT_EQ(Tree(target), std::vector<std::string>{"shop/"});  // the package folder stays
     EXPECT_NE(LogText().find("Starting tidy\nDeleting FTP Created Files\nDeleting : " + base + kWork +
-                             "/ks-util.php\nDeleting : " + base + kWork + "/tmp\nDeleting : " + base + kWork + "\n"),
+                             "/ks-util.php\nDeleting : " + base + kWork + "/ks-util2.php\nDeleting : " + base + kWork +
+                             "/setup-key.php\nDeleting : " + base + kWork + "/tmp\nDeleting : " + base + kWork + "\n"),
               std::string::npos);
 }
 
@@ -64,6 +72,7 @@ TEST_F(LocalWorkFoldersTest, CheckFailuresNameWhatCouldNotBeMade) {
         std::string localDir;  // below the case folder; empty: the case folder
         std::string utilityName;
         std::string result;
+        std::string logged = "";  // empty: the message
     } cases[] = {
         {"target folder missing", "", "missing", "ks-util.php",
          "failed: The following error occured while trying to create the package folder:\nNo such file or directory"},
@@ -73,6 +82,10 @@ TEST_F(LocalWorkFoldersTest, CheckFailuresNameWhatCouldNotBeMade) {
          "failed: The following error occured while trying to write a file \nto the installation "
          "directory:\nIs a directory"},
         {"test file name not plain", "", "", "../ks-util.php", "done"},
+        {"folder in place of the second utility file", kWork + "/ks-util2.php/", "", "ks-util.php",
+         "failed: The following error occured while trying to write a file to the installation folder:\nIs a "
+         "directory",
+         "Untar upload error:\nIs a directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,7 +99,7 @@ TEST_F(LocalWorkFoldersTest, CheckFailuresNameWhatCouldNotBeMade) {
             installer->localDir = (caseFolder / c.localDir).string() + "/";
         EXPECT_EQ(Check(), std::vector<std::string>{c.result});
         if (c.result.starts_with("failed: ")) {
-            EXPECT_NE(LogText().find(c.result.substr(8) + "\n"), std::string::npos);
+            EXPECT_NE(LogText().find((c.logged.empty() ? c.result.substr(8) : c.logged) + "\n"), std::string::npos);
         }
     }
     EXPECT_FALSE(fs::exists(dir.path() / "ks-util.php"));
