@@ -7,6 +7,8 @@
 class CCheckListener {
 public:
     virtual ~CCheckListener() = default;
+    // A new stage of the check begins.
+    virtual void OnCheckProgress(int step) = 0;
     // The whole check ended; `webFolderFound` tells whether the web folder of
     // the package was found (never for a local installation).
     virtual void OnCheckDone(bool webFolderFound) = 0;

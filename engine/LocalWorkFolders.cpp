@@ -98,16 +98,22 @@ bool CreateLocalLoaderFolder(Installer& installer, const InstallSettings& settin
     return false;
 }
 
-bool PlaceLocalWorkFile(Installer& installer, const InstallSettings& settings, const NamedBlock& file, int& failure) {
+bool IsPlaceableScriptFile(Installer& installer, const NamedBlock& file) {
     // A package without the file has nothing to place.
     if (file.name.empty())
-        return true;
+        return false;
     // The name comes from the package and becomes a path: only a plain name
     // is taken.
     if (!IsPlainPathComponent(file.name)) {
         installer.Log("Skipped a script file, its name is not a plain file name: \"" + file.name + "\"\n");
-        return true;
+        return false;
     }
+    return true;
+}
+
+bool PlaceLocalWorkFile(Installer& installer, const InstallSettings& settings, const NamedBlock& file, int& failure) {
+    if (!IsPlaceableScriptFile(installer, file))
+        return true;
     const std::string relative = settings.workPath + "/" + file.name;
     ConfinedFolder target(LocalBase(settings.localDir));
     if (!WriteWholeFile(target, relative, file.content, failure))

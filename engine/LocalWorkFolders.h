@@ -23,6 +23,10 @@ bool RemoveLocalTmpFolder(Installer& installer, const InstallSettings& settings)
 // Makes the Loader folder and decides loaderFolderState on the first call.
 bool CreateLocalLoaderFolder(Installer& installer, const InstallSettings& settings);
 
+// Whether `file` is to be placed: it has a name, and the name is a plain file
+// name (others are logged).
+bool IsPlaceableScriptFile(Installer& installer, const NamedBlock& file);
+
 // Writes `file` into the work folder and lists it in ftpCreatedFiles as
 // temporary, so that the tidy step treats both targets alike. A file
 // without a name is not placed; one whose name is not a plain file name is

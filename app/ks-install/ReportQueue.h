@@ -58,6 +58,8 @@ public:
                             int count) override;
     void OnTaskDone(int code) override;
     void OnMessage(int kind, const std::string& text, bool offerLog, bool offerRetry, int helpContext) override;
+    // The terminal shows no stages of the check.
+    void OnCheckProgress(int) override {}
     void OnCheckDone(bool webFolderFound) override;
     void OnCheckFailed(const std::string& message) override;
     void Ask(const std::string& caption, const std::string& text, Answer answer) override;

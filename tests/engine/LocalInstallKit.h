@@ -115,9 +115,11 @@ private:
 // What the pre-install check reported; used on the thread that runs it.
 class RecordingCheckListener : public CCheckListener {
 public:
+    void OnCheckProgress(int step) override { steps.push_back(step); }
     void OnCheckDone(bool webFolderFound) override { results.push_back(webFolderFound ? "found" : "done"); }
     void OnCheckFailed(const std::string& message) override { results.push_back("failed: " + message); }
     std::vector<std::string> results;
+    std::vector<int> steps;
 };
 
 // The installation file with its archive section replaced by `archive`.

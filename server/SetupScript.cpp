@@ -1,0 +1,18 @@
+#include "server/SetupScript.h"
+
+#include "server/ScriptUrls.h"
+
+SetupScript::SetupScript(const InstallSettings& settings, const std::string& fileName, const std::string& key)
+    : url_(ScriptURL(settings, fileName, true)), displayUrl_(ScriptURL(settings, fileName, false)) {
+    client_.httpHeaders = {"X-Setup-Key: " + key};
+}
+
+CURLcode SetupScript::Send(const std::string& query, std::string& reply, bool retry) {
+    return client_.Get(url_ + query, reply, retry);
+}
+
+std::string SetupScript::Ask(const std::string& query) {
+    std::string reply;
+    Send(query, reply);
+    return reply;
+}
