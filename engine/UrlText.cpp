@@ -68,3 +68,12 @@ std::string EscapeSpaces(std::string_view text) {
     }
     return escaped;
 }
+
+std::string WebFolderAddress(const std::string& entry) {
+    if (entry.empty())
+        return entry;
+    std::string address = entry.starts_with("http://") || entry.starts_with("https://") ? entry : "http://" + entry;
+    if (!address.ends_with('/'))
+        address += '/';
+    return address;
+}

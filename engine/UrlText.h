@@ -16,6 +16,11 @@ std::string EscapeURLPart(std::string_view text);
 // Only spaces become "%20"; every other byte stays.
 std::string EscapeSpaces(std::string_view text);
 
+// A web address as the web server page keeps it: "http://" in front unless
+// it starts with "http://" or "https://", and a trailing "/". Empty stays
+// empty.
+std::string WebFolderAddress(const std::string& entry);
+
 // Form-value encoding for values placed into addresses: digits, ASCII
 // letters and : / . ? = _ - $ ( ) { } ~ & pass unchanged, a space becomes
 // "+", any other byte "%" and its value in upper-case hex without padding

@@ -3,7 +3,8 @@
 #include "package/EntryNames.h"
 
 const char* Usage() {
-    return "usage: ks-install --local DIR INSTALLFILE [--yes|--no] [--package-folder NAME] [--load-plugins]\n";
+    return "usage: ks-install --local DIR INSTALLFILE [--url URL | --no-web-server] [--yes|--no]\n"
+           "                  [--package-folder NAME] [--load-plugins]\n";
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -25,6 +26,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             }
         } else if (arg == "--load-plugins") {
             line.loadPlugins = true;
+        } else if (arg == "--url" && i + 1 < args.size()) {
+            line.webAddress = args[++i];
+        } else if (arg == "--no-web-server") {
+            line.noWebServer = true;
         } else {
             error = "unexpected argument: " + arg;
             return std::nullopt;
@@ -32,6 +37,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     }
     if (!local) {
         error = "--local DIR INSTALLFILE is required";
+        return std::nullopt;
+    }
+    if (line.webAddress && line.noWebServer) {
+        error = "--url and --no-web-server exclude each other";
         return std::nullopt;
     }
     if (line.localDir.empty() || line.installFile.empty()) {

@@ -1,5 +1,6 @@
 // The command line of ks-install:
-//   ks-install --local DIR INSTALLFILE [--yes|--no] [--package-folder NAME] [--load-plugins]
+//   ks-install --local DIR INSTALLFILE [--url URL | --no-web-server] [--yes|--no]
+//              [--package-folder NAME] [--load-plugins]
 #pragma once
 
 #include <optional>
@@ -13,6 +14,8 @@ struct CommandLine {
     std::optional<std::string> packageFolder;  // replaces the package's own name; may be empty
     // The package's plug-in libraries run code of their own: loaded only when asked for.
     bool loadPlugins = false;
+    std::optional<std::string> webAddress;  // where the package folder appears on the web
+    bool noWebServer = false;               // no web server steps at all
 };
 
 // `args` without the program name. Nothing, with `error` set, when the

@@ -1,14 +1,18 @@
 #include "app/ks-install/LocalInstallRun.h"
 
+#include "app/InstallationOperations.h"
 #include "app/ks-install/AnswerPolicy.h"
+#include "app/ks-install/HttpLogin.h"
 #include "app/ks-install/ReportQueue.h"
 #include "platform/PrivateRunFolder.h"
 #include "app/ks-install/TerminalHost.h"
 #include "app/ks-install/TerminalView.h"
 #include "engine/ActionSequence.h"
 #include "engine/Installer.h"
-#include "engine/LocalOperations.h"
+#include "engine/ProbeProgress.h"
+#include "engine/ReviewText.h"
 #include "engine/Translate.h"
+#include "engine/UrlText.h"
 #include "package/PackageCatalogue.h"
 #include "package/SectionTrailer.h"
 
@@ -25,6 +29,10 @@ namespace {
 constexpr int kSucceeded = 0;
 constexpr int kFailed = 1;
 constexpr int kTidyWarning = 6;  // a message that does not make the run fail
+constexpr int kHttpTestDone = 7;
+constexpr int kHttpTestMessage = 7;
+// What the HTTP settings test says when the web server asks for a login.
+constexpr const char* kLoginWanted = "ACCESS";
 
 class LocalInstallRun {
 public:
@@ -33,6 +41,13 @@ public:
 
 private:
     bool RunCheck();
+    // The HTTP settings test and the server probe, with a login when the web
+    // server asks for one; then shows what they found.
+    bool RunWebServerTest();
+    // One HTTP settings test; the failure text when it fails.
+    std::optional<std::string> TestWebServer();
+    // Takes away what the check made when the run ends before the installation.
+    void CleanUp();
     bool RunSequence();
     std::optional<WorkerReport> NextReport();
     void Handle(const WorkerReport& report);
@@ -49,13 +64,14 @@ private:
 
     ReportQueue queue_;  // outlives every worker that posts to it
     archive catalogue_;
-    std::unique_ptr<LocalOperations> operations_;
+    std::unique_ptr<LocalInstallationOperations> operations_;
     Installer installer_;  // goes first: it stops and waits for its workers
     TerminalView view_{std::cout, isatty(STDOUT_FILENO) != 0};
     AnswerPolicy policy_;
     TerminalHost host_{installer_, view_, policy_};
     ActionSequence sequence_{host_};
     std::string error_;  // the last error the user was shown
+    bool webAddressKnown_ = false;
 };
 
 // No launcher stands in front of this run, so there is no stub version.
@@ -65,12 +81,16 @@ InstallerArguments ArgumentsFor(const CommandLine& line, const std::string& prog
 
 LocalInstallRun::LocalInstallRun(const CommandLine& line, SectionTrailer& trailer, const std::string& programPath)
     : installer_(catalogue_, trailer, ArgumentsFor(line, programPath)), policy_(line.answerYes) {
-    operations_ = std::make_unique<LocalOperations>(installer_);
+    operations_ = std::make_unique<LocalInstallationOperations>(installer_);
     installer_.operations = operations_.get();
     installer_.prompt = &queue_;
     installer_.SetListener(&queue_);
     installer_.isRemote = false;
-    installer_.SetUseWebServer(false);
+    installer_.SetUseWebServer(!line.noWebServer);
+    if (line.webAddress) {
+        installer_.SetWebAddress(WebFolderAddress(*line.webAddress));
+        webAddressKnown_ = true;
+    }
     std::string localDir = fs::absolute(line.localDir).lexically_normal().string();
     installer_.localDir = localDir.ends_with('/') ? localDir : localDir + "/";
     if (line.packageFolder)
@@ -82,7 +102,24 @@ int LocalInstallRun::Run() {
         error_ = CorruptInstallerText();
         return Finish(false);
     }
-    return Finish(RunCheck() && RunSequence());
+    if (installer_.useWebServer && !webAddressKnown_) {
+        // A local folder has no web folder search to find it.
+        error_ = "the web address of the package folder is not known: give it with --url URL, or install without "
+                 "the web server steps with --no-web-server";
+        return Finish(false);
+    }
+    if (!RunCheck() || !RunWebServerTest()) {
+        CleanUp();
+        return Finish(false);
+    }
+    return Finish(RunSequence());
+}
+
+void LocalInstallRun::CleanUp() {
+    if (!installer_.StartAction(kActionRemoveInstallation))
+        return;
+    while (NextReport()) {
+    }
 }
 
 bool LocalInstallRun::RunCheck() {
@@ -98,12 +135,58 @@ bool LocalInstallRun::RunCheck() {
             view_.Message(failed->message);
             return false;
         }
-        if (std::holds_alternative<CheckDoneReport>(*report))
+        if (const auto* done = std::get_if<CheckDoneReport>(&*report)) {
+            webAddressKnown_ = webAddressKnown_ || done->webFolderFound;
             return true;
+        }
         Handle(*report);
     }
     error_ = Tr("The check of the installation folder ended without a result.");
     return false;
+}
+
+bool LocalInstallRun::RunWebServerTest() {
+    if (installer_.useWebServer) {
+        std::optional<std::string> failure = TestWebServer();
+        if (failure == kLoginWanted) {
+            // Asked for once: a login that is refused ends the run.
+            const std::optional<HttpLogin> login = AskHttpLogin();
+            if (!login) {
+                error_ = "the web server asks for a login: set KS_HTTP_USER and KS_HTTP_PASSWORD";
+                return false;
+            }
+            installer_.httpUser = login->user;
+            installer_.httpPassword = login->password;
+            failure = TestWebServer();
+        }
+        if (failure) {
+            error_ = *failure == kLoginWanted ? Tr("The web server refused the login.") : *failure;
+            view_.Message(error_);
+            return false;
+        }
+    }
+    view_.Message(ReviewText(installer_));
+    return true;
+}
+
+std::optional<std::string> LocalInstallRun::TestWebServer() {
+    ActionArguments arguments;
+    arguments.checkListener = &queue_;
+    if (!installer_.StartAction(kActionTestHttpSettings, std::move(arguments)))
+        return Tr("The installation could not start a worker thread.");
+    ProbeProgress probe;
+    while (std::optional<WorkerReport> report = NextReport()) {
+        if (const auto* step = std::get_if<StepReport>(&*report)) {
+            if (const std::optional<std::string> text = probe.OnStep(step->code))
+                view_.Task(*text);
+        } else if (const auto* done = std::get_if<TaskDoneReport>(&*report); done && done->code == kHttpTestDone) {
+            return std::nullopt;
+        } else if (const auto* message = std::get_if<MessageReport>(&*report);
+                   message && message->message.kind == kHttpTestMessage) {
+            return message->message.text;
+        }
+    }
+    return Tr("The test of the web address ended without a result.");
 }
 
 bool LocalInstallRun::RunSequence() {

@@ -67,7 +67,8 @@ TEST_F(KsInstallTest, InstallsTheSampleAndPointsToItsLog) {
         SCOPED_TRACE(c.name);
         const fs::path folder = dir.path() / c.name;
         const Outcome outcome =
-            Install(folder, "--local '" + (folder / "target").string() + "' " + installFile + " " + c.options);
+            Install(folder, "--local '" + (folder / "target").string() + "' " + installFile + " --no-web-server " +
+                                c.options);
         EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
         EXPECT_EQ(outcome.err, "");
         EXPECT_EQ(Tree(folder / "target" / c.landsIn), Tree(kSampleApp));
@@ -101,7 +102,8 @@ TEST_F(KsInstallTest, FailureEndsWithTheErrorTextAfterTheAnsweredRetries) {
         const fs::path folder = dir.path() / c.answer;
         fs::create_directories(folder / "target/shop/products.php");  // a folder where a file goes
         const Outcome outcome =
-            Install(folder, "--local '" + (folder / "target").string() + "' " + installFile + " " + c.answer);
+            Install(folder, "--local '" + (folder / "target").string() + "' " + installFile + " --no-web-server " +
+                                c.answer);
         EXPECT_EQ(outcome.status, 1);
         EXPECT_EQ(outcome.err, "ks-install: The following error occured while trying to write a package file to "
                                "disk:\nIs a directory\n");
@@ -125,7 +127,8 @@ TEST_F(KsInstallTest, PluginsLoadOnlyWhenAskedFor) {
         const fs::path folder = dir.path() / (load ? "loaded" : "not-loaded");
         const fs::path marker = folder / "marker.txt";
         const Outcome outcome =
-            Install(folder, "--local '" + (folder / "target").string() + "' " + plugged + (load ? " --load-plugins" : ""),
+            Install(folder, "--local '" + (folder / "target").string() + "' " + plugged + " --no-web-server" +
+                                (load ? " --load-plugins" : ""),
                     "KS_MARKER_FILE='" + marker.string() + "'");
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(Tree(folder / "target/shop"), Tree(kSampleApp));
@@ -142,6 +145,10 @@ TEST_F(KsInstallTest, CommandLineAndFileProblemsAreRefused) {
     } cases[] = {
         {"no arguments", "", 2, "ks-install: --local DIR INSTALLFILE is required\n"},
         {"unknown option", "--local a b --fast", 2, "ks-install: unexpected argument: --fast\n"},
+        {"web address and no web server", "--local a b --url http://h/ --no-web-server", 2,
+         "ks-install: --url and --no-web-server exclude each other\n"},
+        {"no web address", "--local '" + (dir.path() / "no-address").string() + "' " + installFile, 1,
+         "ks-install: the web address of the package folder is not known"},
         {"package folder above the chosen one", "--local a b --package-folder ../up", 2,
          "ks-install: --package-folder \"../up\" is not a valid folder name"},
         {"missing file", "--local a /nonexistent/setup.bin", 1,
