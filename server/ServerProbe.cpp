@@ -209,10 +209,12 @@ void Probe::AskRights() {
         caps_.webCanAppend = false;
         return;
     }
-    // The web server may append only to a file it may write.
-    CCurlClient chmod;
-    chmod.FTPSetPermission(FTPFolderURL(settings_) + settings_.workPath + "/",
-                           installer_.catalogue.UtilityFile1.name, "666", false);
+    if (settings_.isRemote) {
+        // The web server may append only to a file it may write.
+        CCurlClient chmod;
+        chmod.FTPSetPermission(FTPFolderURL(settings_) + settings_.workPath + "/",
+                               installer_.catalogue.UtilityFile1.name, "666", false);
+    }
     AskFlag(Step::CanAppend, "?cmd=can-append", caps_.webCanAppend);
 }
 

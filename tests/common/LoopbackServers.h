@@ -8,10 +8,14 @@
 #include "tests/common/TempDir.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
 
@@ -162,4 +166,45 @@ public:
     }
 
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(Port()) + path; }
+};
+
+// The scripted web server of testenv/scripted-http.py: replies set per
+// "path?query", a transcript of every request with the setup key it carried.
+class ScriptedHttpServer : public LoopbackServer {
+public:
+    ScriptedHttpServer() {
+        SetReplies({});
+        Start([this](int port) {
+            return std::vector<std::string>{TestEnvScript("scripted-http.py"), "--port", std::to_string(port),
+                                            "--replies", RepliesPath(), "--transcript", TranscriptPath()};
+        });
+    }
+
+    struct Reply {
+        int status;
+        std::string body;
+    };
+    // Replaces every reply; a request for anything else gets a 404 page.
+    void SetReplies(const std::map<std::string, Reply>& replies) const {
+        nlohmann::json doc = nlohmann::json::object();
+        for (const auto& [request, reply] : replies)
+            doc[request] = {reply.status, reply.body};
+        std::ofstream(RepliesPath(), std::ios::trunc) << doc.dump();
+    }
+
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(Port()) + path; }
+
+    // Every request so far, as "GET path?query key=KEY".
+    std::vector<std::string> Transcript() const {
+        std::vector<std::string> lines;
+        std::ifstream in(TranscriptPath());
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    void ClearTranscript() const { std::ofstream(TranscriptPath(), std::ios::trunc); }
+
+private:
+    std::string RepliesPath() const { return dir_ / "replies.json"; }
+    std::string TranscriptPath() const { return dir_ / "transcript"; }
 };
