@@ -26,11 +26,17 @@ void ZlibInflater::Feed(const char* data, size_t size, const Sink& sink) {
     } while (rc == Z_OK && (stream_.avail_in > 0 || stream_.avail_out == 0));
 }
 
-std::string InflateZlib(const char* data, size_t size, size_t limit) {
+std::string InflateZlib(const ZlibSource& source, size_t limit) {
     std::string result;
     ZlibInflater inflater;
-    const auto append = [&result](const char* p, size_t n) { result.append(p, n); };
-    for (size_t pos = 0; pos < size && result.size() < limit; pos += ZlibInflater::kInputStep)
-        inflater.Feed(data + pos, std::min(ZlibInflater::kInputStep, size - pos), append);
+    // One step of input can inflate to far more than the limit leaves room for.
+    const auto append = [&](const char* p, size_t n) { result.append(p, std::min(n, limit - result.size())); };
+    char chunk[ZlibInflater::kInputStep];
+    while (result.size() < limit) {
+        const size_t got = source(chunk, sizeof chunk);
+        if (got == 0)
+            break;
+        inflater.Feed(chunk, got, append);
+    }
     return result;
 }

@@ -30,5 +30,9 @@ private:
     bool ready_ = false;
 };
 
-// Inflates a whole buffer; stops once `limit` bytes have been produced.
-std::string InflateZlib(const char* data, size_t size, size_t limit);
+// Fills `buffer` with up to `size` bytes of input; 0 once there is no more.
+using ZlibSource = std::function<size_t(char* buffer, size_t size)>;
+
+// Inflates what `source` delivers, a step at a time, and keeps at most
+// `limit` bytes of output; stops taking input once it has them.
+std::string InflateZlib(const ZlibSource& source, size_t limit);
