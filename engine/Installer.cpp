@@ -7,13 +7,13 @@
 #include "package/DescriptionUnpacker.h"
 #include "package/LocalisedTexts.h"
 #include "package/VendorEndpoints.h"
+#include "platform/FileDescriptor.h"
 #include "platform/Language.h"
 #include "platform/Shell.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 
 namespace fs = std::filesystem;
@@ -96,7 +96,7 @@ void Installer::Start(const InstallerArguments& args, std::time_t now) {
 // Lines are "key value"; a line longer than 1023 characters arrives in pieces
 // of 1023, each taken as a line of its own.
 void Installer::ReadPreset(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "r");
+    FILE* file = std::fopen(path.c_str(), "re");
     if (!file)
         return;
     char piece[1024];
@@ -216,10 +216,7 @@ bool Installer::ViewNotes() const {
         return false;
     const std::string path = (fs::path(programPath).parent_path() / catalogue.notes.file).string();
     const std::string text = LocalisedNotes();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    return out && platform::OpenWithShell(path);
+    return platform::WriteWholeFile(path, text) && platform::OpenWithShell(path);
 }
 
 void Installer::AddCreatedFolder(const std::string& path, int kind, bool created) {

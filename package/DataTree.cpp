@@ -130,7 +130,7 @@ bool DataTree::Open(const std::string& path) {
     Close();
     nodes_.clear();
     path_ = path;
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = std::fopen(path.c_str(), "rbe");
     if (!file_)
         return false;
     std::fseek(file_, 0, SEEK_END);

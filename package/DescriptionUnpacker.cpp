@@ -2,9 +2,9 @@
 
 #include "package/SectionReader.h"
 #include "package/ZlibInflate.h"
+#include "platform/FileDescriptor.h"
 
 #include <filesystem>
-#include <fstream>
 
 bool UnpackDescription(const SectionTrailer& trailer, const std::string& programFolder,
                        std::string& descriptionPath) {
@@ -14,11 +14,12 @@ bool UnpackDescription(const SectionTrailer& trailer, const std::string& program
 
     const std::string path = (std::filesystem::path(programFolder) / kUnpackedDescriptionName).string();
     // If the file cannot be written the inflation still runs; its output is lost.
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const platform::UniqueFd out = platform::CreateForWriting(path);
+    bool writing = static_cast<bool>(out);
     ZlibInflater inflater;
-    const auto write = [&out](const char* data, size_t size) {
-        if (out)
-            out.write(data, static_cast<std::streamsize>(size));
+    const auto write = [&](const char* data, size_t size) {
+        if (writing)
+            writing = platform::WriteAll(out.get(), std::string_view(data, size));
     };
     char chunk[ZlibInflater::kInputStep];
     while (const size_t got = section.Read(chunk, sizeof chunk))

@@ -37,7 +37,7 @@ public:
             errno = ENOENT;
             return -1;
         }
-        const int fd = ::open(path, flags);
+        const int fd = ::open(path, flags | O_CLOEXEC);
         if (fd >= 0)
             open_[fd] = *expected_;
         expected_.reset();

@@ -1,11 +1,15 @@
 // The local installation (action 1) and the removal of what it made
 // (action 3), run on the test's thread through the dispatcher.
 #include "engine/PackageArchive.h"
+#include "engine/ReadAheadArchive.h"
 #include "engine/TargetNames.h"
+#include "package/DataTree.h"
 #include "tests/engine/LocalInstallKit.h"
 #include "tools/ks-pack/ArchiveEntries.h"
 #include "tools/ks-pack/TarWriter.h"
 #include "tools/ks-pack/ZipWriter.h"
+
+#include <fcntl.h>
 
 namespace {
 
@@ -277,6 +281,58 @@ TEST_F(LocalInstallTest, ArchiveEndingInsideAFileFailsInsteadOfLeavingItShort) {
     EXPECT_EQ(sink.messages[0].text, "Unable to read the package archive.");
     EXPECT_TRUE(sink.tasksDone.empty());
     EXPECT_NE(LogText().find("The package archive ended inside pkg/big.txt\n"), std::string::npos);
+}
+
+// This process's descriptors that lead below `root`; those a child program
+// would inherit are listed as "fd -> path".
+struct Descriptors {
+    int below = 0;
+    std::vector<std::string> inheritable;
+};
+
+Descriptors DescriptorsBelow(const fs::path& root) {
+    Descriptors found;
+    const std::string prefix = root.string() + "/";
+    for (const auto& link : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::string target = fs::read_symlink(link.path(), ec).string();
+        if (ec || !target.starts_with(prefix))
+            continue;
+        ++found.below;
+        const std::string fd = link.path().filename().string();
+        if ((fcntl(std::stoi(fd), F_GETFD) & FD_CLOEXEC) == 0)
+            found.inheritable.push_back(fd + " -> " + target);
+    }
+    return found;
+}
+
+// The shell opens of the log viewer, readme and browser start programs that
+// must not inherit the installation file, the log or the unpacked files.
+TEST_F(LocalInstallTest, ChildProgramsInheritNoDescriptorOfTheRun) {
+    const fs::path root = fs::canonical(dir.path());
+    const struct {
+        const char* kind;
+        std::string archive;
+    } cases[] = {{"tar.gz", ""}, {"zip", SampleZip()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Start(target, c.archive);
+        const Descriptors started = DescriptorsBelow(root);
+        EXPECT_GE(started.below, 1);  // the log
+        EXPECT_EQ(started.inheritable, std::vector<std::string>{});
+
+        // As the local installation reads: the description, the archive on
+        // its own thread.
+        DataTree description;
+        ASSERT_TRUE(description.Open(catalogue.descriptionFile));
+        ReadAheadArchive archive(MakeArchiveReader(installer->archiveType));
+        ASSERT_TRUE(OpenPackageArchive(archive, installFile, *trailer));
+        ArchiveEntryInfo entry;
+        ASSERT_TRUE(archive.NextEntry(entry));
+        const Descriptors reading = DescriptorsBelow(root);
+        EXPECT_GE(reading.below, 3);  // and the installation file
+        EXPECT_EQ(reading.inheritable, std::vector<std::string>{});
+    }
 }
 
 TEST_F(LocalInstallTest, ArchiveOfNoKnownKindEndsWithoutAReport) {
