@@ -60,7 +60,13 @@ void Installer::Start(const InstallerArguments& args, std::time_t now) {
     RemoveOldLogs(logFolder, now);
     log.Open((logFolder / LogFileName(now)).string());
 
-    if (!UnpackDescription(trailer, programFolder, catalogue.descriptionFile))
+    const DescriptionUnpack unpacked = UnpackDescription(trailer, programFolder, catalogue.descriptionFile);
+    if (unpacked == DescriptionUnpack::TooLarge) {
+        packageDefect = "The package description is larger than " + std::to_string(kMaxDescriptionBytes) +
+                        " bytes; the installation file is damaged.\n";
+        log.Write(packageDefect);
+    }
+    if (unpacked != DescriptionUnpack::Unpacked)
         trailer.ClearArchiveSection();
     std::vector<std::string> skipped;
     if (!ExtractLocalisedTexts(trailer, programFolder, textFinder, &skipped))

@@ -125,6 +125,7 @@ public:
     std::string packageFolderName;
     std::string programPath;
     std::string installFilePath;
+    std::string packageDefect;  // why the installation file is damaged, as logged; empty when sound
     std::string programFolder;  // with a trailing separator
     std::string loaderDomain;
     std::string loaderLabel;

@@ -6,24 +6,29 @@
 
 #include <filesystem>
 
-bool UnpackDescription(const SectionTrailer& trailer, const std::string& programFolder,
-                       std::string& descriptionPath) {
+DescriptionUnpack UnpackDescription(const SectionTrailer& trailer, const std::string& programFolder,
+                                    std::string& descriptionPath) {
     SectionReader section(trailer.Path(), trailer.descriptionOffset(), trailer.descriptionSize());
     if (!section.IsOpen())
-        return false;
+        return DescriptionUnpack::CannotOpen;
 
     const std::string path = (std::filesystem::path(programFolder) / kUnpackedDescriptionName).string();
     // If the file cannot be written the inflation still runs; its output is lost.
-    const platform::UniqueFd out = platform::CreateForWriting(path);
+    platform::UniqueFd out = platform::CreateForWriting(path);
     bool writing = static_cast<bool>(out);
-    ZlibInflater inflater;
     const auto write = [&](const char* data, size_t size) {
         if (writing)
             writing = platform::WriteAll(out.get(), std::string_view(data, size));
     };
-    char chunk[ZlibInflater::kInputStep];
-    while (const size_t got = section.Read(chunk, sizeof chunk))
-        inflater.Feed(chunk, got, write);
+    // One byte past the limit tells a description too large from one just large enough.
+    const uint64_t inflated = InflateZlib([&](char* buffer, size_t size) { return section.Read(buffer, size); },
+                                         write, kMaxDescriptionBytes + 1);
+    if (inflated > kMaxDescriptionBytes) {
+        out.Close();
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        return DescriptionUnpack::TooLarge;
+    }
     descriptionPath = path;
-    return true;
+    return DescriptionUnpack::Unpacked;
 }

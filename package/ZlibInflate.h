@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -33,6 +34,9 @@ private:
 // Fills `buffer` with up to `size` bytes of input; 0 once there is no more.
 using ZlibSource = std::function<size_t(char* buffer, size_t size)>;
 
-// Inflates what `source` delivers, a step at a time, and keeps at most
-// `limit` bytes of output; stops taking input once it has them.
+// Inflates what `source` delivers, a step at a time, and hands `sink` at
+// most `limit` bytes of output in all; stops taking input once they are out.
+// Returns the bytes handed out.
+uint64_t InflateZlib(const ZlibSource& source, const ZlibInflater::Sink& sink, uint64_t limit);
+// The same, kept in a string.
 std::string InflateZlib(const ZlibSource& source, size_t limit);

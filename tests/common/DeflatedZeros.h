@@ -1,0 +1,44 @@
+// Compressed streams that inflate to a few given bytes and then a long run of
+// zeros, made without holding the zeros in memory: small inputs that unpack
+// to gigabytes.
+#pragma once
+
+#include "package/ZlibDeflate.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <zlib.h>
+
+// `format` is Zlib or Gzip.
+inline std::string DeflatedZeros(std::string_view head, uint64_t zeros, DeflateFormat format) {
+    z_stream z{};
+    const int windowBits = format == DeflateFormat::Gzip ? 15 + 16 : 15;
+    EXPECT_EQ(deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    const std::string block(1 << 20, '\0');
+    std::string out;
+    std::string buffer(1 << 16, '\0');
+    const auto feed = [&](std::string_view input, int flush) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+        z.avail_in = static_cast<uInt>(input.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer.data());
+            z.avail_out = static_cast<uInt>(buffer.size());
+            deflate(&z, flush);
+            out.append(buffer.data(), buffer.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    };
+    feed(head, Z_NO_FLUSH);
+    for (uint64_t left = zeros; left > 0;) {
+        const auto size = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
+        feed(std::string_view(block.data(), size), Z_NO_FLUSH);
+        left -= size;
+    }
+    feed({}, Z_FINISH);
+    deflateEnd(&z);
+    return out;
+}
