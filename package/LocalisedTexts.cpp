@@ -81,6 +81,7 @@ bool ExtractLocalisedTexts(const SectionTrailer& trailer, const std::string& pro
                 writing = platform::WriteAll(out.get(), std::string_view(chunk.get(), got));
         }
     }
+    const bool damaged = tar.StoppedOnError();
     tar.Close();
-    return true;
+    return !damaged;
 }

@@ -9,6 +9,7 @@
 #include "package/SectionTrailer.h"
 #include "package/TarSection.h"
 #include "tests/common/Bytes.h"
+#include "tests/common/TarBlocks.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -107,39 +108,6 @@ std::string GnuTar(const TempDir& dir, const std::string& format, bool gzip, con
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     return ReadFile(out);
 }
-
-// A hand-made ustar header with a valid checksum.
-std::string Header(const std::string& name, size_t size, char type = '0', const std::string& prefix = "",
-                   char marker = '\0', bool magic = true) {
-    std::string h(512, '\0');
-    const auto put = [&h](size_t at, const std::string& text) { h.replace(at, text.size(), text); };
-    put(0, name.substr(0, 100));
-    put(100, "0000644");
-    put(108, "0000000");
-    put(116, "0000000");
-    char number[16];
-    std::snprintf(number, sizeof number, "%011zo", size);
-    put(124, number);
-    put(136, "14600000000");
-    put(148, "        ");
-    h[156] = type;
-    if (magic) {
-        put(257, std::string("ustar\0", 6));
-        put(263, "00");
-    }
-    put(345, prefix.substr(0, 155));
-    h[500] = marker;
-    unsigned sum = 0;
-    for (const char c : h)
-        sum += static_cast<unsigned char>(c);
-    std::snprintf(number, sizeof number, "%06o", sum);
-    put(148, std::string(number, 6) + std::string("\0 ", 2));
-    return h;
-}
-
-std::string Padded(const std::string& data) { return data + std::string((512 - data.size() % 512) % 512, '\0'); }
-std::string Entry(const std::string& name, const std::string& data) { return Header(name, data.size()) + Padded(data); }
-std::string EndOfTar() { return std::string(1024, '\0'); }
 
 // Every path below `root`, relative to it.
 std::set<std::string> Tree(const fs::path& root) {
@@ -340,6 +308,39 @@ TEST(TarSectionTest, UnterminatedGnuLongNameStaysInItsBlocks) {
     EXPECT_EQ(info.size, 1u);
     // An empty long-name record is refused by libtar: the walk ends there.
     EXPECT_FALSE(reader.NextEntry(info));
+}
+
+// libtar allocates the size a long record claims before reading it: records
+// longer than any path are refused first, and the walk stops as on damage.
+TEST(TarSectionTest, LongRecordsLongerThanAnyPathAreRefused) {
+    const std::string pathLong = std::string(4095, 'n') + '\0';
+    const struct {
+        const char* label;
+        char type;
+        size_t claimed;
+        std::string data;
+        bool accepted;
+    } cases[] = {
+        {"long name as long as a path may be", 'L', 4096, pathLong, true},
+        {"long name one byte longer", 'L', 4097, pathLong + "n", false},
+        {"long link one byte longer", 'K', 4097, pathLong + "n", false},
+        {"long name claiming a gigabyte", 'L', size_t{1} << 30, pathLong, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const std::string tar =
+            Header("././@LongLink", c.claimed, c.type) + Padded(c.data) + Entry("after", "a") + EndOfTar();
+        const InstallationFile file = WriteInstallationFile(dir, Gzip(tar));
+        TarSection reader;
+        ASSERT_TRUE(reader.Open(file.path, file.trailer.textsOffset(), file.trailer.textsSize()));
+        TarEntryInfo info;
+        EXPECT_EQ(reader.NextEntry(info), c.accepted);
+        EXPECT_EQ(reader.StoppedOnError(), !c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(info.name, std::string(4095, 'n'));
+        }
+    }
 }
 
 TEST(TarSectionTest, PrefixFieldMarkerAndMissingMagic) {
@@ -632,6 +633,19 @@ TEST(LocalisedTextsTest, FileThatCannotBeCreatedFails) {
     EXPECT_FALSE(ExtractLocalisedTexts(file.trailer, ProgramFolder(dir), finder));
     EXPECT_EQ(finder.languages, std::vector<std::string>{"de"});
     EXPECT_FALSE(fs::exists(dir / "prog/locale-files/de/after.txt"));
+    EXPECT_FALSE(TarSection::IsAnyOpen());
+}
+
+TEST(LocalisedTextsTest, OversizedLongNameFailsTheExtractionAndKeepsWhatCameBefore) {
+    TempDir dir;
+    const std::string tar = Header("./de/", 0, '5') + Entry("./de/readme.txt", "Hallo") +
+                            Header("././@LongLink", 5000, 'L') + Padded(std::string(5000, 'n')) +
+                            Entry("./fr/readme.txt", "fr") + EndOfTar();
+    const InstallationFile file = WriteInstallationFile(dir, Gzip(tar));
+    LocaleFileFinder finder;
+    EXPECT_FALSE(ExtractLocalisedTexts(file.trailer, ProgramFolder(dir), finder));
+    EXPECT_EQ(finder.languages, std::vector<std::string>{"de"});
+    EXPECT_EQ(ReadFile(dir / "prog/locale-files/de/readme.txt"), "Hallo");
     EXPECT_FALSE(TarSection::IsAnyOpen());
 }
 
