@@ -103,6 +103,7 @@ bool TarSection::Open(const std::string& path, int64_t offset, int64_t size) {
     stoppedOnError_ = false;
     dataUnread_ = 0;
     dataBroken_ = false;
+    dataCutShort_ = false;
     blockPos_ = blockEnd_ = 0;
 
     path_ = path;
@@ -155,8 +156,9 @@ bool TarSection::NextEntry(TarEntryInfo& info) {
     readingHeader_ = false;
     if (rc != 0) {
         // 1: two zero blocks or the end of the data; -1: bad checksum, short
-        // header, unreadable or oversized long name.
-        stoppedOnError_ = rc < 0;
+        // header, unreadable or oversized long name. The end of the data is
+        // no clean end when the data was cut short.
+        stoppedOnError_ = rc < 0 || dataCutShort_ || stream_->Damaged();
         return false;
     }
     const tar_header& h = tar_->th_buf;
@@ -174,6 +176,7 @@ bool TarSection::ReadBlock() {
     if (got != static_cast<ssize_t>(T_BLOCKSIZE)) {
         // A short block ends the entry; whatever it held is not handed out.
         dataBroken_ = true;
+        dataCutShort_ = true;
         dataUnread_ = 0;
         blockPos_ = blockEnd_ = 0;
         return false;

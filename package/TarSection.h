@@ -56,9 +56,10 @@ public:
 
     // Reads the next header. Data of the previous entry that was neither read
     // nor skipped is skipped first. False at the end of the archive and on a
-    // damaged or truncated archive; StoppedOnError() tells them apart. A
-    // long-name or long-link record longer than any path is damage: libtar
-    // never gets to allocate it.
+    // damaged or truncated archive; StoppedOnError() tells them apart. Damage
+    // is a bad header, entry data cut short, compressed data that ends early
+    // or does not decode, and a long-name or long-link record longer than any
+    // path (libtar never gets to allocate it).
     bool NextEntry(TarEntryInfo& info);
     bool StoppedOnError() const { return stoppedOnError_; }
 
@@ -101,6 +102,7 @@ private:
     // hand and the part of it still to hand out.
     uint64_t dataUnread_ = 0;
     bool dataBroken_ = false;
+    bool dataCutShort_ = false;  // some entry's data ended early
     unsigned char block_[T_BLOCKSIZE] = {};
     size_t blockPos_ = 0;
     size_t blockEnd_ = 0;

@@ -4,7 +4,7 @@
 #include "engine/FtpModes.h"
 #include "package/DescriptionUnpacker.h"
 #include "tests/common/CraftedInstallFile.h"
-#include "tests/common/DeflatedZeros.h"
+#include "tests/common/CraftedStreams.h"
 #include "tests/common/TempDir.h"
 #include "tools/ks-pack/InstallFileWriter.h"
 

@@ -4,6 +4,7 @@
 #include "engine/ReadAheadArchive.h"
 #include "engine/TargetNames.h"
 #include "package/DataTree.h"
+#include "tests/common/CraftedStreams.h"
 #include "tests/engine/LocalInstallKit.h"
 #include "tools/ks-pack/ArchiveEntries.h"
 #include "tools/ks-pack/TarWriter.h"
@@ -332,6 +333,41 @@ TEST_F(LocalInstallTest, ChildProgramsInheritNoDescriptorOfTheRun) {
         const Descriptors reading = DescriptorsBelow(root);
         EXPECT_GE(reading.below, 3);  // and the installation file
         EXPECT_EQ(reading.inheritable, std::vector<std::string>{});
+    }
+}
+
+// The walk ends early on damage between entries: no entry is short, yet the
+// package is not all there.
+TEST_F(LocalInstallTest, DamagedArchiveFailsNamingTheLastGoodEntry) {
+    std::string error, tar;
+    const auto entries = CollectEntries(kSampleApp, "shop", {}, error);
+    ASSERT_TRUE(entries && WriteTar(*entries, tar, error)) << error;
+    const size_t products = tar.find(std::string("shop/products.php\0", 18));
+    ASSERT_EQ(products % 512, 0u);
+    std::string badHeader = tar;
+    badHeader[products + 1] ^= 0x01;
+    std::string badDirectory = SampleZip();
+    badDirectory[badDirectory.rfind("PK\x05\x06") + 1] = 'X';
+    const std::string afterInstallScript = "The package archive is damaged after entry shop/install/post-install.php\n";
+    const struct {
+        const char* label;
+        std::string archive;
+        std::string logLine;
+    } cases[] = {
+        {"bad header checksum", GzipCompress(badHeader), afterInstallScript},
+        {"compressed data ending where a header begins", GzipWithoutEnd(tar.substr(0, products)), afterInstallScript},
+        {"zip whose directory cannot be read", badDirectory,
+         "The package archive is damaged before its first entry\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Start(dir.path() / c.label, c.archive);
+        Run(kActionInstallLocally);
+        ASSERT_EQ(sink.messages.size(), 1u);
+        EXPECT_EQ(sink.messages[0].text, "Unable to read the package archive.");
+        EXPECT_TRUE(sink.tasksDone.empty());
+        EXPECT_NE(LogText().find(c.logLine), std::string::npos) << LogText();
+        sink.Clear();
     }
 }
 

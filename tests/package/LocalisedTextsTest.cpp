@@ -144,6 +144,7 @@ TEST(GzipSectionStreamTest, InflatesItsSectionOnly) {
     EXPECT_TRUE(stream.IsCompressed());
     EXPECT_EQ(ReadAll(stream, 512), data);
     EXPECT_EQ(stream.Read(std::string(8, '\0').data(), 8), 0u);
+    EXPECT_FALSE(stream.Damaged());
 
     // Clipped: the decoder never sees the bytes after the section's end.
     const InstallationFile cut = WriteInstallationFile(dir, "", packed, "cut.bin");
@@ -152,6 +153,7 @@ TEST(GzipSectionStreamTest, InflatesItsSectionOnly) {
     EXPECT_GT(part.size(), 0u);
     EXPECT_LT(part.size(), data.size());
     EXPECT_EQ(part, data.substr(0, part.size()));
+    EXPECT_TRUE(clipped.Damaged());
 }
 
 TEST(GzipSectionStreamTest, ConcatenatedMembersFollowEachOther) {
@@ -160,6 +162,7 @@ TEST(GzipSectionStreamTest, ConcatenatedMembersFollowEachOther) {
     const InstallationFile file = WriteInstallationFile(dir, Gzip(a) + Gzip(b));
     GzipSectionStream stream(file.path, file.trailer.textsOffset(), file.trailer.textsSize());
     EXPECT_EQ(ReadAll(stream, 1000), a + b);
+    EXPECT_FALSE(stream.Damaged());
 }
 
 TEST(GzipSectionStreamTest, SectionWithoutMagicIsPlainBytes) {
@@ -170,6 +173,7 @@ TEST(GzipSectionStreamTest, SectionWithoutMagicIsPlainBytes) {
     ASSERT_TRUE(stream.IsOpen());
     EXPECT_FALSE(stream.IsCompressed());
     EXPECT_EQ(ReadAll(stream, 777), plain);
+    EXPECT_FALSE(stream.Damaged());
 
     const InstallationFile one = WriteInstallationFile(dir, "\x1f", "PK", "one.bin");
     GzipSectionStream single(one.path, one.trailer.textsOffset(), one.trailer.textsSize());
@@ -198,6 +202,7 @@ TEST(GzipSectionStreamTest, DamagedDataStopsTheOutput) {
     EXPECT_EQ(out.substr(0, checked), data.substr(0, checked));
     EXPECT_EQ(out.find("second member"), std::string::npos);
     EXPECT_EQ(stream.Read(std::string(8, '\0').data(), 8), 0u);
+    EXPECT_TRUE(stream.Damaged());
 
     // A gzip header with reserved flag bits: nothing at all comes out.
     std::string badHeader = Gzip(data);
@@ -206,6 +211,7 @@ TEST(GzipSectionStreamTest, DamagedDataStopsTheOutput) {
     GzipSectionStream none(bad.path, bad.trailer.textsOffset(), bad.trailer.textsSize());
     EXPECT_TRUE(none.IsCompressed());
     EXPECT_EQ(ReadAll(none, 4096), "");
+    EXPECT_TRUE(none.Damaged());
 }
 
 // ----------------------------------------------------------------- tar layer
@@ -434,6 +440,7 @@ TEST(TarSectionTest, DamageEndsTheWalk) {
     EXPECT_EQ(info.name, "cut");
     EXPECT_FALSE(tar.SkipData());
     EXPECT_FALSE(tar.NextEntry(info));
+    EXPECT_TRUE(tar.StoppedOnError());
     tar.Close();
 
     // A header whose checksum does not match.
@@ -649,14 +656,14 @@ TEST(LocalisedTextsTest, OversizedLongNameFailsTheExtractionAndKeepsWhatCameBefo
     EXPECT_FALSE(TarSection::IsAnyOpen());
 }
 
-TEST(LocalisedTextsTest, DamagedSectionEndsEarlyWithoutFailure) {
+TEST(LocalisedTextsTest, DamagedSectionEndsTheExtractionWithAFailure) {
     TempDir dir;
     const std::string tar = Header("./de/", 0, '5') + Entry("./de/readme.txt", SampleText(50000)) +
                             Header("./fr/", 0, '5') + Entry("./fr/readme.txt", "fr") + EndOfTar();
     const std::string packed = Gzip(tar);
     const InstallationFile file = WriteInstallationFile(dir, packed.substr(0, packed.size() / 2));
     LocaleFileFinder finder;
-    EXPECT_TRUE(ExtractLocalisedTexts(file.trailer, ProgramFolder(dir), finder));
+    EXPECT_FALSE(ExtractLocalisedTexts(file.trailer, ProgramFolder(dir), finder));
     EXPECT_EQ(finder.languages, std::vector<std::string>{"de"});
     EXPECT_LT(fs::file_size(dir / "prog/locale-files/de/readme.txt"), 50000u);
 }

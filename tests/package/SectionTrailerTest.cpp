@@ -3,7 +3,7 @@
 #include "package/SectionReader.h"
 #include "package/SectionTrailer.h"
 #include "tests/common/Bytes.h"
-#include "tests/common/DeflatedZeros.h"
+#include "tests/common/CraftedStreams.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,4 @@
-// Compressed streams that inflate to a few given bytes and then a long run of
-// zeros, made without holding the zeros in memory: small inputs that unpack
-// to gigabytes.
+// Compressed streams made for damage tests, with zlib as the tools use it.
 #pragma once
 
 #include "package/ZlibDeflate.h"
@@ -14,6 +12,8 @@
 
 #include <zlib.h>
 
+// A stream that inflates to `head` and then a long run of zeros, made without
+// holding the zeros in memory: a small input that unpacks to gigabytes.
 // `format` is Zlib or Gzip.
 inline std::string DeflatedZeros(std::string_view head, uint64_t zeros, DeflateFormat format) {
     z_stream z{};
@@ -39,6 +39,22 @@ inline std::string DeflatedZeros(std::string_view head, uint64_t zeros, DeflateF
         left -= size;
     }
     feed({}, Z_FINISH);
+    deflateEnd(&z);
+    return out;
+}
+
+// A gzip stream of `data` that stops cleanly after it, but without the
+// stream's end: as if the file had been cut exactly there.
+inline std::string GzipWithoutEnd(std::string_view data) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, static_cast<uLong>(data.size())) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_SYNC_FLUSH), Z_OK);
+    out.resize(z.total_out);
     deflateEnd(&z);
     return out;
 }
