@@ -187,14 +187,14 @@ std::vector<char> DataTree::ReadBlob(const BlobRef& ref) const {
 
     // The unpacked size is only a claim: memory follows what the stored
     // bytes really give.
-    std::string bytes;
+    std::vector<char> result;
     if (ref.method == 0) {
-        bytes.resize(std::min(storedLeft, limit));
-        bytes.resize(readStored(bytes.data(), bytes.size()));
+        result.resize(std::min(storedLeft, limit));
+        result.resize(readStored(result.data(), result.size()));
     } else if (ref.method == 1) {
-        bytes = InflateZlib(readStored, limit);
+        const auto append = [&result](const char* p, size_t n) { result.insert(result.end(), p, p + n); };
+        InflateZlib(readStored, append, limit);
     }
-    std::vector<char> result(bytes.begin(), bytes.end());
     result.push_back('\0');
     return result;
 }

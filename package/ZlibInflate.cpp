@@ -45,9 +45,3 @@ uint64_t InflateZlib(const ZlibSource& source, const ZlibInflater::Sink& sink, u
     }
     return produced;
 }
-
-std::string InflateZlib(const ZlibSource& source, size_t limit) {
-    std::string result;
-    InflateZlib(source, [&result](const char* p, size_t n) { result.append(p, n); }, limit);
-    return result;
-}

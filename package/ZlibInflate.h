@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <string>
 
 #include <zlib.h>
 
@@ -38,5 +37,3 @@ using ZlibSource = std::function<size_t(char* buffer, size_t size)>;
 // most `limit` bytes of output in all; stops taking input once they are out.
 // Returns the bytes handed out.
 uint64_t InflateZlib(const ZlibSource& source, const ZlibInflater::Sink& sink, uint64_t limit);
-// The same, kept in a string.
-std::string InflateZlib(const ZlibSource& source, size_t limit);
