@@ -12,13 +12,12 @@
 
 #include <zlib.h>
 
-// A stream that inflates to `head` and then a long run of zeros, made without
-// holding the zeros in memory: a small input that unpacks to gigabytes.
-// `format` is Zlib or Gzip.
-inline std::string DeflatedZeros(std::string_view head, uint64_t zeros, DeflateFormat format) {
+// A zlib stream that inflates to `head` and then a long run of zeros, made
+// without holding the zeros in memory: a small input that unpacks to
+// gigabytes.
+inline std::string ZlibWithZeros(std::string_view head, uint64_t zeros) {
     z_stream z{};
-    const int windowBits = format == DeflateFormat::Gzip ? 15 + 16 : 15;
-    EXPECT_EQ(deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    EXPECT_EQ(deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY), Z_OK);
     const std::string block(1 << 20, '\0');
     std::string out;
     std::string buffer(1 << 16, '\0');
@@ -41,6 +40,17 @@ inline std::string DeflatedZeros(std::string_view head, uint64_t zeros, DeflateF
     feed({}, Z_FINISH);
     deflateEnd(&z);
     return out;
+}
+
+// The same in gzip, made in a moment however many the zeros: a series of
+// gzip members, which readers take one after another as gzip -d does.
+inline std::string GzipWithZeros(std::string_view head, uint64_t zeros) {
+    constexpr uint64_t kPiece = 1 << 20;
+    const std::string piece = Deflate(std::string(kPiece, '\0'), DeflateFormat::Gzip);
+    std::string out = Deflate(head, DeflateFormat::Gzip);
+    for (uint64_t i = 0; i < zeros / kPiece; ++i)
+        out += piece;
+    return out + Deflate(std::string(zeros % kPiece, '\0'), DeflateFormat::Gzip);
 }
 
 // A gzip stream of `data` that stops cleanly after it, but without the

@@ -77,7 +77,7 @@ TEST_F(InstallerTest, ConstructionLoadsThePackageAndWritesTheLogHeader) {
 TEST_F(InstallerTest, DescriptionInflatingPastItsLimitMarksThePackageDamaged) {
     Pack();
     InstallFileSections sections = crafted::ReadSections(args.installFilePath);
-    sections.description = DeflatedZeros("", kMaxDescriptionBytes + 1, DeflateFormat::Zlib);
+    sections.description = ZlibWithZeros("", kMaxDescriptionBytes + 1);
     crafted::WriteInstallFile(args.installFilePath, sections);
     auto installer = Construct();
     const std::string defect =

@@ -142,7 +142,7 @@ TEST(DescriptionUnpackerTest, EmptyAndDamagedSections) {
 TEST(DescriptionUnpackerTest, SectionInflatingPastTheLimitIsRefusedAndNotKept) {
     TempDir dir;
     // A few hundred kilobytes that inflate to one byte more than allowed.
-    const std::string packed = DeflatedZeros("", kMaxDescriptionBytes + 1, DeflateFormat::Zlib);
+    const std::string packed = ZlibWithZeros("", kMaxDescriptionBytes + 1);
     const auto o2 = static_cast<int32_t>(packed.size());
     SectionTrailer trailer(dir.Write("setup.bin", packed + Trailer(0, 0, o2, o2)));
     ASSERT_TRUE(trailer.Read());
