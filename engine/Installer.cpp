@@ -8,6 +8,7 @@
 #include "package/EntryNames.h"
 #include "package/LocalisedTexts.h"
 #include "package/VendorEndpoints.h"
+#include "platform/FileDescriptor.h"
 #include "platform/Language.h"
 #include "platform/RandomKey.h"
 #include "platform/Shell.h"
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 
 namespace fs = std::filesystem;
@@ -68,7 +68,13 @@ void Installer::Start(const InstallerArguments& args, std::time_t now) {
     RemoveOldLogs(logFolder, now);
     log.Open((logFolder / LogFileName(now)).string());
 
-    if (!UnpackDescription(trailer, programFolder, catalogue.descriptionFile))
+    const DescriptionUnpack unpacked = UnpackDescription(trailer, programFolder, catalogue.descriptionFile);
+    if (unpacked == DescriptionUnpack::TooLarge) {
+        packageDefect = "The package description is larger than " + std::to_string(kMaxDescriptionBytes) +
+                        " bytes; the installation file is damaged.";
+        log.Write(packageDefect + "\n");
+    }
+    if (unpacked != DescriptionUnpack::Unpacked)
         trailer.ClearArchiveSection();
     std::vector<std::string> skipped;
     if (!ExtractLocalisedTexts(trailer, programFolder, textFinder, &skipped))
@@ -111,7 +117,7 @@ void Installer::Start(const InstallerArguments& args, std::time_t now) {
 // Lines are "key value"; a line longer than 1023 characters arrives in pieces
 // of 1023, each taken as a line of its own.
 void Installer::ReadPreset(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "r");
+    FILE* file = std::fopen(path.c_str(), "re");
     if (!file)
         return;
     char piece[1024];
@@ -238,10 +244,7 @@ bool Installer::ViewNotes() const {
         return false;
     const std::string path = (fs::path(programPath).parent_path() / catalogue.notes.file).string();
     const std::string text = LocalisedNotes();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    return out && platform::OpenWithShell(path);
+    return platform::WriteWholeFile(path, text) && platform::OpenWithShell(path);
 }
 
 void Installer::AddCreatedFolder(const std::string& path, int kind, bool created) {

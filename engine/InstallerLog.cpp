@@ -33,7 +33,7 @@ bool CreatedUnderOtherSettings(const CreatedItem& item, ItemKind kind, const Ins
 // be read or `take` fails.
 bool ReadInChunks(const std::string& path, std::size_t chunkSize,
                   const std::function<bool(const char* data, std::size_t size)>& take) {
-    const UniqueFile file(std::fopen(path.c_str(), "rb"));
+    const UniqueFile file(std::fopen(path.c_str(), "rbe"));
     if (!file)
         return false;
     std::string chunk(chunkSize, '\0');
@@ -60,7 +60,7 @@ bool InstallerLog::Open(const std::string& path) {
     std::lock_guard lock(fileMutex_);
     file_.reset();
     path_.clear();
-    file_.reset(std::fopen(path.c_str(), "w"));
+    file_.reset(std::fopen(path.c_str(), "we"));
     if (file_)
         path_ = path;
     return file_ != nullptr;

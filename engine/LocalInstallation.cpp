@@ -73,6 +73,8 @@ private:
     void Report(const FileProgress& progress);
     void Send(const FileProgress& progress);
     bool FailToWrite(int error);
+    // The walk ended on damage after the entry named (none: at once).
+    bool FailDamaged(const std::string& lastName);
     bool Fail(const std::string& text);
 
     Installer& installer_;
@@ -128,12 +130,17 @@ bool Unpacking::CountEntries(ArchiveReader& reader) {
     std::int64_t bytes = 0;
     int entries = 0;
     ArchiveEntryInfo entry;
+    std::string lastName;
     while (reader.NextEntry(entry)) {
         bytes += static_cast<std::int64_t>(entry.size);
         ++entries;
         reader.SkipEntryData();
+        lastName = entry.name;
     }
+    const bool damaged = reader.StoppedOnError();
     reader.Close();
+    if (damaged)
+        return FailDamaged(lastName);
     StoreTotals(bytes, entries);
     return true;
 }
@@ -170,9 +177,14 @@ bool Unpacking::WriteEntries(std::unique_ptr<ArchiveReader> reader) {
         return false;
     CollectDonePaths();
     ArchiveEntryInfo entry;
-    while (archive.NextEntry(entry))
+    std::string lastName;
+    while (archive.NextEntry(entry)) {
         if (!Unpack(archive, entry))
             return false;
+        lastName = entry.name;
+    }
+    if (archive.StoppedOnError())
+        return FailDamaged(lastName);
     archive.Close();
     return true;
 }
@@ -296,6 +308,12 @@ void Unpacking::Send(const FileProgress& progress) {
 bool Unpacking::FailToWrite(int error) {
     return Fail(Tr("The following error occured while trying to write a package file to disk:\n") +
                 SystemErrorText(error));
+}
+
+bool Unpacking::FailDamaged(const std::string& lastName) {
+    installer_.Log(lastName.empty() ? std::string("The package archive is damaged before its first entry\n")
+                                    : "The package archive is damaged after entry " + lastName + "\n");
+    return Fail(Tr("Unable to read the package archive."));
 }
 
 // The user sees the text once the archive is closed; the log keeps it too.

@@ -21,7 +21,7 @@ bool ReadAheadArchive::Open(const std::string& path, int64_t offset, int64_t siz
         return false;
     closing_ = false;
     pieces_.clear();
-    onEntry_ = entryHasData_ = archiveEnded_ = false;
+    onEntry_ = entryHasData_ = archiveEnded_ = stoppedOnError_ = false;
     dataEnded_ = true;
     chunk_.clear();
     chunkRead_ = 0;
@@ -65,7 +65,10 @@ void ReadAheadArchive::ReadAhead() {
                 return;
         }
     }
-    Put({});
+    // Asked here, on the thread that walked; the caller learns it with the end.
+    Piece end;
+    end.damaged = reader_->StoppedOnError();
+    Put(std::move(end));
 }
 
 bool ReadAheadArchive::Put(Piece piece) {
@@ -100,6 +103,7 @@ bool ReadAheadArchive::NextEntry(ArchiveEntryInfo& info) {
     const Piece piece = Take();
     if (piece.kind == Piece::Kind::End) {
         archiveEnded_ = true;
+        stoppedOnError_ = piece.damaged;
         onEntry_ = false;
         return false;
     }

@@ -27,6 +27,8 @@ public:
     bool Close() override;
     bool NextEntry(ArchiveEntryInfo& info) override;
     EntryDataReader* EntryData() override;
+    // As the wrapped reader said when its walk ended.
+    bool StoppedOnError() const override { return stoppedOnError_; }
 
 private:
     // What the reading thread hands over, in archive order. An entry's data
@@ -36,6 +38,7 @@ private:
         ArchiveEntryInfo info;  // Entry
         bool hasData = false;   // Entry: the wrapped reader had data for it
         std::string bytes;      // Data
+        bool damaged = false;   // End: the wrapped reader stopped on error
     };
 
     class Data final : public EntryDataReader {
@@ -73,6 +76,7 @@ private:
     bool entryHasData_ = false;
     bool dataEnded_ = true;       // its data has been taken to the end
     bool archiveEnded_ = false;
+    bool stoppedOnError_ = false;
     std::string chunk_;           // data taken but not yet read
     size_t chunkRead_ = 0;
 };

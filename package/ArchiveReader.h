@@ -55,4 +55,8 @@ public:
     // The current entry's data; null when there is none to read. Owned by the
     // reader and valid until the next NextEntry or Close.
     virtual EntryDataReader* EntryData() = 0;
+    // Once NextEntry has returned false: whether the walk stopped on damage
+    // (a bad header, data cut short, a directory that cannot be read) rather
+    // than at the archive's end. Whatever came after the damage is lost.
+    virtual bool StoppedOnError() const = 0;
 };

@@ -12,8 +12,6 @@ namespace {
 constexpr int kMaxDepth = 64;
 // Key, type byte: the least a node occupies.
 constexpr size_t kMinNodeBytes = 5;
-// zlib never expands more than about 1032:1.
-constexpr int64_t kMaxInflateRatio = 1032;
 
 constexpr uint8_t kKindMask = 0x1F;
 constexpr uint8_t kMethodShift = 5;
@@ -62,10 +60,6 @@ void ReadNodes(ByteCursor& in, int64_t count, int depth, std::vector<DataNode>& 
     out.reserve(static_cast<size_t>(std::min<int64_t>(count, in.Remaining() / kMinNodeBytes)));
     for (int64_t i = 0; i < count && in.Remaining() > 0; ++i)
         out.push_back(ReadNode(in, depth));
-}
-
-int64_t MaxProducible(const BlobRef& ref) {
-    return ref.method == 1 ? int64_t{ref.storedSize} * kMaxInflateRatio : ref.storedSize;
 }
 
 const DataNode* FindFirst(const std::vector<DataNode>& nodes, int32_t key) {
@@ -136,7 +130,7 @@ bool DataTree::Open(const std::string& path) {
     Close();
     nodes_.clear();
     path_ = path;
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = std::fopen(path.c_str(), "rbe");
     if (!file_)
         return false;
     std::fseek(file_, 0, SEEK_END);
@@ -182,19 +176,26 @@ std::vector<char> DataTree::ReadBlob(const BlobRef& ref) const {
     if (!file_ || ref.unpackedSize <= 0 || ref.offset < 0 || ref.storedSize < 0 ||
         int64_t{ref.offset} + ref.storedSize > fileSize_)
         return {};
-    const auto size = static_cast<size_t>(std::min<int64_t>(ref.unpackedSize, MaxProducible(ref)));
-    std::vector<char> result(size + 1, 0);
-
-    std::vector<char> stored(static_cast<size_t>(ref.storedSize));
     std::fseek(file_, ref.offset, SEEK_SET);
-    stored.resize(std::fread(stored.data(), 1, stored.size(), file_));
+    const auto limit = static_cast<size_t>(ref.unpackedSize);
+    size_t storedLeft = static_cast<size_t>(ref.storedSize);
+    const auto readStored = [&](char* buffer, size_t size) {
+        const size_t got = std::fread(buffer, 1, std::min(size, storedLeft), file_);
+        storedLeft -= got;
+        return got;
+    };
 
+    // The unpacked size is only a claim: memory follows what the stored
+    // bytes really give.
+    std::vector<char> result;
     if (ref.method == 0) {
-        std::copy_n(stored.begin(), std::min(stored.size(), size), result.begin());
+        result.resize(std::min(storedLeft, limit));
+        result.resize(readStored(result.data(), result.size()));
     } else if (ref.method == 1) {
-        const std::string inflated = InflateZlib(stored.data(), stored.size(), size);
-        std::copy_n(inflated.begin(), std::min(inflated.size(), size), result.begin());
+        const auto append = [&result](const char* p, size_t n) { result.insert(result.end(), p, p + n); };
+        InflateZlib(readStored, append, limit);
     }
+    result.push_back('\0');
     return result;
 }
 

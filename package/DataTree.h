@@ -68,8 +68,10 @@ public:
     const DataNode& Item(int32_t key, bool required = false) const;
     const DataValue& Value(int32_t key, bool required = false) const;
 
-    // The block's bytes followed by one zero byte; empty when the unpacked
-    // size is 0 or less, the file is closed, or the block lies outside it.
+    // What the block's stored bytes yield, never more than its unpacked
+    // size, followed by one zero byte (only that byte when nothing decodes,
+    // as for methods 2 and 3). Empty when the unpacked size is 0 or less,
+    // the file is closed, or the block lies outside it.
     std::vector<char> ReadBlob(const BlobRef& ref) const;
 
 private:

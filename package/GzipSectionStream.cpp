@@ -102,6 +102,7 @@ size_t GzipSectionStream::ReadInflated(unsigned char* out, size_t count) {
     while (delivered < count && mode_ == Mode::Inflate) {
         if (inputStart_ == inputEnd_ && !EnsureInput(1)) {
             mode_ = Mode::Ended;  // section over before the stream's end: truncated
+            damaged_ = true;
             break;
         }
         stream_.next_in = input_.get() + inputStart_;
@@ -119,6 +120,7 @@ size_t GzipSectionStream::ReadInflated(unsigned char* out, size_t count) {
             mode_ = Mode::Ended;
         } else if (rc != Z_OK && !(rc == Z_BUF_ERROR && stream_.avail_in == 0)) {
             mode_ = Mode::Ended;  // damaged data (or out of memory): no more output
+            damaged_ = true;
         }
     }
     return delivered;

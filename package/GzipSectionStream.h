@@ -2,7 +2,7 @@
 // decoder's input is clipped to the section, so it never reads what follows
 // (the next section or the trailer). A section that does not begin with the
 // gzip magic 0x1F 0x8B is handed out as it is. Damaged data simply stops
-// producing output; there is no error report.
+// producing output; Damaged() tells that from the end of the stream.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +29,9 @@ public:
     bool IsOpen() const;
     // The section began with the gzip magic and is being inflated.
     bool IsCompressed() const { return mode_ == Mode::Inflate; }
+    // The compressed data ended before the end of its gzip stream or did
+    // not decode: what Read delivered is all there is, and it falls short.
+    bool Damaged() const { return damaged_; }
 
     // Fills `buffer` with up to `count` decoded bytes; fewer only at the end
     // of the data (end of the section, end of the last gzip member, or
@@ -55,5 +58,6 @@ private:
     z_stream stream_{};
     bool streamReady_ = false;
     bool decoderFailed_ = false;
+    bool damaged_ = false;
     Mode mode_ = Mode::Ended;
 };

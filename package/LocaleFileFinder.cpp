@@ -11,7 +11,7 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-bool CanOpenForReading(const std::string& path) { return File(std::fopen(path.c_str(), "rb")) != nullptr; }
+bool CanOpenForReading(const std::string& path) { return File(std::fopen(path.c_str(), "rbe")) != nullptr; }
 
 }  // namespace
 
@@ -48,7 +48,7 @@ std::optional<std::string> LocaleFileFinder::Read(const std::string& language, c
 }
 
 std::optional<std::string> ReadLocalisedTextFile(const std::string& path) {
-    File file(std::fopen(path.c_str(), "rb"));
+    File file(std::fopen(path.c_str(), "rbe"));
     if (!file)
         return std::nullopt;
     std::string text;

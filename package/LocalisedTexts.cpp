@@ -2,14 +2,13 @@
 
 #include "package/EntryNames.h"
 #include "package/TarSection.h"
+#include "platform/FileDescriptor.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <memory>
 
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -20,27 +19,6 @@ void CreateFoldersAlong(const std::string& root, const std::string& relative) {
         std::error_code ignored;
         std::filesystem::create_directory(root + relative.substr(0, slash), ignored);
     }
-}
-
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -89,8 +67,9 @@ bool ExtractLocalisedTexts(const SectionTrailer& trailer, const std::string& pro
         }
 
         // Never follow a link someone left at the target.
-        Fd out{::open((root + relative).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666)};
-        if (out.fd < 0) {
+        const platform::UniqueFd out(
+            ::open((root + relative).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!out) {
             tar.Close();
             return false;
         }
@@ -99,9 +78,10 @@ bool ExtractLocalisedTexts(const SectionTrailer& trailer, const std::string& pro
             // A failed write leaves a short file and no complaint; the
             // rest of the entry is still read so the tar stays in step.
             if (writing)
-                writing = WriteAll(out.fd, chunk.get(), got);
+                writing = platform::WriteAll(out.get(), std::string_view(chunk.get(), got));
         }
     }
+    const bool damaged = tar.StoppedOnError();
     tar.Close();
-    return true;
+    return !damaged;
 }

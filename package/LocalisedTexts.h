@@ -18,7 +18,7 @@ inline constexpr size_t kLocalisedTextsCopyChunk = 8192;
 // finder's languages. Entries whose names fail IsSafeArchiveEntryName
 // (package/EntryNames.h) are skipped with their data and listed in
 // `skippedNames` (when given) for the log. True at the end of the tar;
-// false when another tar reader is open, the tar cannot be opened, or a file
-// cannot be created.
+// false when another tar reader is open, the tar cannot be opened, a file
+// cannot be created, or the tar is damaged (what came before it stays).
 bool ExtractLocalisedTexts(const SectionTrailer& trailer, const std::string& programFolder, LocaleFileFinder& finder,
                            std::vector<std::string>* skippedNames = nullptr);

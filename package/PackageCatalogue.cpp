@@ -3,11 +3,11 @@
 #include "package/CatalogueKeys.h"
 #include "package/DataTree.h"
 #include "package/VendorEndpoints.h"
+#include "platform/FileDescriptor.h"
 #include "platform/Library.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -53,12 +53,6 @@ bool MakeFolder(const fs::path& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     return fs::is_directory(folder, ec);
-}
-
-bool WriteWholeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
 }
 
 }  // namespace
@@ -162,7 +156,7 @@ void archive::LoadPlugins(const DataTree& tree, const std::string& pluginFolder)
             }
             const fs::path path = folder / fileName;
             const std::string bytes = BlockBytes(tree, file.value);
-            if (bytes.empty() || !WriteWholeFile(path, bytes))
+            if (bytes.empty() || !platform::WriteWholeFile(path.string(), bytes))
                 break;
             std::string error;
             if (platform::IsPluginLibrary(path.string()) && !platform::LoadLibraryForever(path.string(), error))
@@ -184,6 +178,6 @@ void archive::LoadMessageCatalogues(const DataTree& tree, const std::string& loc
         languages.push_back(code);
         const fs::path folder = fs::path(localeFolder) / code / "LC_MESSAGES";
         MakeFolder(folder);
-        WriteWholeFile(folder / "driver.mo", BlockBytes(tree, entry.ChildValue(1)));
+        platform::WriteWholeFile((folder / "driver.mo").string(), BlockBytes(tree, entry.ChildValue(1)));
     }
 }

@@ -4,7 +4,7 @@
 
 SectionReader::SectionReader(const std::string& path, int64_t offset, int64_t size, size_t maxPerCall)
     : maxPerCall_(maxPerCall) {
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = std::fopen(path.c_str(), "rbe");
     if (file_ && size > 0 && offset >= 0 && fseeko(file_, offset, SEEK_SET) == 0)
         remaining_ = size;
 }

@@ -18,7 +18,7 @@ int32_t LittleEndian32(const unsigned char* p) {
 }  // namespace
 
 bool SectionTrailer::Read() {
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path_.c_str(), "rb"));
+    std::unique_ptr<FILE, FileCloser> file(std::fopen(path_.c_str(), "rbe"));
     if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
         return false;
     if (std::ftell(file.get()) < kTrailerSize || std::fseek(file.get(), -kTrailerSize, SEEK_END) != 0)

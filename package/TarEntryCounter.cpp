@@ -1,6 +1,7 @@
 #include "package/TarEntryCounter.h"
 
 #include "package/GzipSectionStream.h"
+#include "package/TarLongRecord.h"
 #include "package/TarNumber.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr size_t kBlock = 512;
+constexpr size_t kBlock = kTarBlockSize;
 constexpr size_t kSizeAt = 124;
 constexpr size_t kSizeWidth = 12;
 constexpr size_t kChecksumAt = 148;
@@ -24,35 +25,6 @@ uint64_t EntrySize(const Block& header) {
     return ParseTarNumber(reinterpret_cast<const char*>(header.data() + kSizeAt), kSizeWidth);
 }
 
-bool IsScanfBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// What libtar's oct_to_int (sscanf "%o" into an int) makes of the text at
-// `at`, which is how it reads checksums and the sizes of long-name records:
-// blanks, an optional sign, then octal digits for as long as they go, past
-// the field's end too; 0 without digits.
-int32_t LibtarOctal(const Block& header, size_t at) {
-    size_t i = at;
-    while (i < kBlock && IsScanfBlank(header[i]))
-        ++i;
-    const bool negative = i < kBlock && header[i] == '-';
-    if (i < kBlock && (header[i] == '-' || header[i] == '+'))
-        ++i;
-    const size_t digitsAt = i;
-    uint64_t value = 0;
-    bool overflow = false;
-    for (; i < kBlock && header[i] >= '0' && header[i] <= '7'; ++i) {
-        overflow = overflow || value > (UINT64_MAX >> 3);
-        value = (value << 3) | static_cast<uint64_t>(header[i] - '0');
-    }
-    if (i == digitsAt)
-        return 0;
-    if (overflow)
-        value = UINT64_MAX;  // strtoul's answer to a number too large
-    else if (negative)
-        value = 0 - value;
-    return static_cast<int32_t>(static_cast<uint32_t>(value));
-}
-
 // libtar takes the header's bytes summed unsigned or signed, the checksum
 // field counted as blanks; old tar programs wrote the signed sum.
 bool ChecksumMatches(const Block& header) {
@@ -64,7 +36,7 @@ bool ChecksumMatches(const Block& header) {
         unsignedSum += byte;
         signedSum += static_cast<signed char>(byte);
     }
-    const int32_t stored = LibtarOctal(header, kChecksumAt);
+    const int32_t stored = ParseLibtarOctal(header.data(), kChecksumAt);
     return stored == unsignedSum || stored == signedSum;
 }
 
@@ -80,8 +52,7 @@ public:
         // A long link comes before a long name, each belonging to the header
         // after it; libtar takes them in this order only.
         for (const char recordType : {'K', 'L'})
-            if (Type() == recordType &&
-                !(Skip(static_cast<uint32_t>(LibtarOctal(header_, kSizeAt))) && ReadHeader()))
+            if (Type() == recordType && !(Skip(LongRecordSize(header_.data())) && ReadHeader()))
                 return false;
         return true;
     }
@@ -104,13 +75,14 @@ public:
 private:
     char Type() const { return static_cast<char>(header_[kTypeAt]); }
 
-    // A header block with a matching checksum; blocks whose name starts with
-    // NUL are passed over, and the second of them ends the archive.
+    // A header block with a matching checksum and no oversized long record;
+    // blocks whose name starts with NUL are passed over, and the second of
+    // them ends the archive.
     bool ReadHeader() {
         int nameless = 0;
         while (stream_.Read(header_.data(), kBlock) == kBlock) {
             if (header_[0] != '\0')
-                return ChecksumMatches(header_);
+                return ChecksumMatches(header_) && !IsOversizedLongRecord(header_.data());
             if (++nameless == 2)
                 return false;
         }

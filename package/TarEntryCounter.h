@@ -5,8 +5,9 @@
 //
 // The walk sees exactly the entries TarSection's walk reports and stops
 // where that one stops: the end of the data, two blocks whose name starts
-// with NUL, a bad header checksum or a header cut short. GNU long-name and
-// long-link records belong to the header that follows them.
+// with NUL, a bad header checksum, a header cut short or a long-name record
+// longer than any path (package/TarLongRecord.h). GNU long-name and long-link
+// records belong to the header that follows them.
 #pragma once
 
 #include <cstdint>

@@ -20,6 +20,7 @@ public:
     bool NextEntry(ArchiveEntryInfo& info) override;
     // Present for every entry of the walk (a folder simply has no data).
     EntryDataReader* EntryData() override;
+    bool StoppedOnError() const override { return tar_.StoppedOnError(); }
 
 private:
     class TarEntryData final : public EntryDataReader {

@@ -1,5 +1,6 @@
 #include "package/TarSection.h"
 
+#include "package/TarLongRecord.h"
 #include "package/TarNumber.h"
 
 #include <algorithm>
@@ -56,12 +57,33 @@ int TarSection::SlotClose(int fd) {
 }
 
 ssize_t TarSection::SlotRead(int fd, void* buffer, size_t count) {
-    const TarSection* owner = g_slot.load();
+    TarSection* owner = g_slot.load();
     if (fd != kSlotDescriptor || owner == nullptr || owner->stream_ == nullptr) {
         errno = EBADF;
         return -1;
     }
-    return static_cast<ssize_t>(owner->stream_->Read(buffer, count));
+    return owner->ReadForLibtar(buffer, count);
+}
+
+ssize_t TarSection::ReadForLibtar(void* buffer, size_t count) {
+    const size_t got = stream_->Read(buffer, count);
+    if (readingHeader_ && got == T_BLOCKSIZE && !PassHeaderBlock(static_cast<const unsigned char*>(buffer))) {
+        errno = EFBIG;  // th_read gives up before its malloc
+        return -1;
+    }
+    return static_cast<ssize_t>(got);
+}
+
+bool TarSection::PassHeaderBlock(const unsigned char* block) {
+    if (longRecordBlocksLeft_ > 0) {
+        --longRecordBlocksLeft_;
+        return true;
+    }
+    if (!IsLongRecord(block))
+        return true;
+    const uint32_t size = LongRecordSize(block);
+    longRecordBlocksLeft_ = size / T_BLOCKSIZE + (size % T_BLOCKSIZE != 0 ? 1 : 0);
+    return size <= kMaxLongRecordBytes;
 }
 
 ssize_t TarSection::SlotWrite(int, const void*, size_t) {
@@ -81,6 +103,7 @@ bool TarSection::Open(const std::string& path, int64_t offset, int64_t size) {
     stoppedOnError_ = false;
     dataUnread_ = 0;
     dataBroken_ = false;
+    dataCutShort_ = false;
     blockPos_ = blockEnd_ = 0;
 
     path_ = path;
@@ -127,11 +150,15 @@ bool TarSection::NextEntry(TarEntryInfo& info) {
     dataBroken_ = false;
     blockPos_ = blockEnd_ = 0;
 
+    readingHeader_ = true;
+    longRecordBlocksLeft_ = 0;
     const int rc = th_read(tar_);
+    readingHeader_ = false;
     if (rc != 0) {
         // 1: two zero blocks or the end of the data; -1: bad checksum, short
-        // header or unreadable long name.
-        stoppedOnError_ = rc < 0;
+        // header, unreadable or oversized long name. The end of the data is
+        // no clean end when the data was cut short.
+        stoppedOnError_ = rc < 0 || dataCutShort_ || stream_->Damaged();
         return false;
     }
     const tar_header& h = tar_->th_buf;
@@ -149,6 +176,7 @@ bool TarSection::ReadBlock() {
     if (got != static_cast<ssize_t>(T_BLOCKSIZE)) {
         // A short block ends the entry; whatever it held is not handed out.
         dataBroken_ = true;
+        dataCutShort_ = true;
         dataUnread_ = 0;
         blockPos_ = blockEnd_ = 0;
         return false;

@@ -56,7 +56,10 @@ public:
 
     // Reads the next header. Data of the previous entry that was neither read
     // nor skipped is skipped first. False at the end of the archive and on a
-    // damaged or truncated archive; StoppedOnError() tells them apart.
+    // damaged or truncated archive; StoppedOnError() tells them apart. Damage
+    // is a bad header, entry data cut short, compressed data that ends early
+    // or does not decode, and a long-name or long-link record longer than any
+    // path (libtar never gets to allocate it).
     bool NextEntry(TarEntryInfo& info);
     bool StoppedOnError() const { return stoppedOnError_; }
 
@@ -79,6 +82,9 @@ private:
     static ssize_t SlotWrite(int fd, const void* buffer, size_t count);
     static tartype_t kSlotType;
 
+    ssize_t ReadForLibtar(void* buffer, size_t count);
+    // False for an oversized long record's header.
+    bool PassHeaderBlock(const unsigned char* block);
     void ReleaseSlot();
     bool ReadBlock();
 
@@ -87,11 +93,16 @@ private:
     TAR* tar_ = nullptr;
     bool ownsSlot_ = false;
     bool stoppedOnError_ = false;
+    // While th_read runs, every block it reads is a header, except the
+    // blocks of a long record's data.
+    bool readingHeader_ = false;
+    uint32_t longRecordBlocksLeft_ = 0;
 
     // Current entry's data: bytes not yet read from the stream, the block in
     // hand and the part of it still to hand out.
     uint64_t dataUnread_ = 0;
     bool dataBroken_ = false;
+    bool dataCutShort_ = false;  // some entry's data ended early
     unsigned char block_[T_BLOCKSIZE] = {};
     size_t blockPos_ = 0;
     size_t blockEnd_ = 0;

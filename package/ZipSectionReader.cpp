@@ -37,7 +37,7 @@ public:
             errno = ENOENT;
             return -1;
         }
-        const int fd = ::open(path, flags);
+        const int fd = ::open(path, flags | O_CLOEXEC);
         if (fd >= 0)
             open_[fd] = *expected_;
         expected_.reset();
@@ -145,6 +145,7 @@ bool ZipSectionReader::Open(const std::string& path, int64_t offset, int64_t siz
     // zziplib closes the file itself when it cannot read the directory.
     zzip_error_t error = ZZIP_NO_ERROR;
     directory_.reset(zzip_dir_open_ext_io(path.c_str(), &error, kNoExtensions, &io_));
+    unreadable_ = directory_ == nullptr;
     return true;
 }
 

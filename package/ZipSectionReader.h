@@ -27,12 +27,15 @@ public:
     bool SkipEntryData() override;
     // False only when a zip reader (this one included) is open already. A
     // directory that cannot be read (no file, no zip, a damaged directory)
-    // still opens; the walk then ends at once.
+    // still opens; the walk then ends at once, stopped on error.
     bool Open(const std::string& path, int64_t offset, int64_t size) override;
     bool Close() override;
     bool NextEntry(ArchiveEntryInfo& info) override;
     // Null when the current entry could not be opened for reading.
     EntryDataReader* EntryData() override;
+    // The directory could not be read. Damage inside an entry shows as its
+    // missing or short data instead.
+    bool StoppedOnError() const override { return unreadable_; }
 
 private:
     struct DirectoryCloser {
@@ -56,4 +59,5 @@ private:
     std::unique_ptr<ZZIP_DIR, DirectoryCloser> directory_;
     std::unique_ptr<ZipEntryData> entryData_;
     bool ownsSlot_ = false;
+    bool unreadable_ = false;
 };

@@ -26,11 +26,22 @@ void ZlibInflater::Feed(const char* data, size_t size, const Sink& sink) {
     } while (rc == Z_OK && (stream_.avail_in > 0 || stream_.avail_out == 0));
 }
 
-std::string InflateZlib(const char* data, size_t size, size_t limit) {
-    std::string result;
+uint64_t InflateZlib(const ZlibSource& source, const ZlibInflater::Sink& sink, uint64_t limit) {
+    uint64_t produced = 0;
     ZlibInflater inflater;
-    const auto append = [&result](const char* p, size_t n) { result.append(p, n); };
-    for (size_t pos = 0; pos < size && result.size() < limit; pos += ZlibInflater::kInputStep)
-        inflater.Feed(data + pos, std::min(ZlibInflater::kInputStep, size - pos), append);
-    return result;
+    // One step of input can inflate to far more than the limit leaves room for.
+    const auto pass = [&](const char* p, size_t n) {
+        const auto room = static_cast<size_t>(std::min<uint64_t>(n, limit - produced));
+        if (room > 0)
+            sink(p, room);
+        produced += room;
+    };
+    char chunk[ZlibInflater::kInputStep];
+    while (produced < limit) {
+        const size_t got = source(chunk, sizeof chunk);
+        if (got == 0)
+            break;
+        inflater.Feed(chunk, got, pass);
+    }
+    return produced;
 }

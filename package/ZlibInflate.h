@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
-#include <string>
 
 #include <zlib.h>
 
@@ -30,5 +30,10 @@ private:
     bool ready_ = false;
 };
 
-// Inflates a whole buffer; stops once `limit` bytes have been produced.
-std::string InflateZlib(const char* data, size_t size, size_t limit);
+// Fills `buffer` with up to `size` bytes of input; 0 once there is no more.
+using ZlibSource = std::function<size_t(char* buffer, size_t size)>;
+
+// Inflates what `source` delivers, a step at a time, and hands `sink` at
+// most `limit` bytes of output in all; stops taking input once they are out.
+// Returns the bytes handed out.
+uint64_t InflateZlib(const ZlibSource& source, const ZlibInflater::Sink& sink, uint64_t limit);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <utility>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -40,6 +41,15 @@ bool WriteAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<size_t>(written));
     }
     return true;
+}
+
+UniqueFd CreateForWriting(const std::string& path) {
+    return UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view bytes) {
+    UniqueFd file = CreateForWriting(path);
+    return file && WriteAll(file.get(), bytes) && file.Close();
 }
 
 }  // namespace platform

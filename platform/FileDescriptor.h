@@ -1,6 +1,9 @@
-// An owned POSIX file descriptor, and writing a whole buffer through one.
+// An owned POSIX file descriptor, and writing files through one. Files are
+// opened close-on-exec: the programs the installer starts (the viewer of the
+// log, the readme, the browser) must not inherit them.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -29,5 +32,13 @@ private:
 // Writes all of `bytes`, continuing after short writes; false with errno set
 // when the descriptor refuses.
 bool WriteAll(int fd, std::string_view bytes);
+
+// Opens `path` for writing, created or emptied; an empty UniqueFd with errno
+// set when that fails.
+UniqueFd CreateForWriting(const std::string& path);
+
+// Replaces the contents of the file at `path` with `bytes`; false when the
+// file cannot be created or written.
+bool WriteWholeFile(const std::string& path, std::string_view bytes);
 
 }  // namespace platform

@@ -2,6 +2,9 @@
 #include "engine/LocationId.h"
 #include "engine/SettingsStore.h"
 #include "engine/FtpModes.h"
+#include "package/DescriptionUnpacker.h"
+#include "tests/common/CraftedInstallFile.h"
+#include "tests/common/CraftedStreams.h"
 #include "tests/common/TempDir.h"
 #include "tools/ks-pack/InstallFileWriter.h"
 
@@ -29,6 +32,10 @@ protected:
         fs::create_directories(dir.path() / "run/prog");
     }
     std::unique_ptr<Installer> Start(const std::string& manifest = kSample, const std::string& preset = "") {
+        Pack(manifest, preset);
+        return Construct();
+    }
+    void Pack(const std::string& manifest = kSample, const std::string& preset = "") {
         args.programPath = (dir.path() / "run/prog/setup").string();
         args.installFilePath = dir / "setup.bin";
         args.stubMajor = "1";
@@ -36,6 +43,9 @@ protected:
         args.presetPath = preset;
         std::string error;
         EXPECT_TRUE(PackInstallFile({manifest, args.installFilePath, kBin + "ks-launch", ""}, error)) << error;
+    }
+    // The run's objects for the installation file as it is now.
+    std::unique_ptr<Installer> Construct() {
         trailer = std::make_unique<SectionTrailer>(args.installFilePath);
         EXPECT_TRUE(trailer->Read());
         return std::make_unique<Installer>(catalogue, *trailer, args, kNow);
@@ -53,6 +63,7 @@ TEST_F(InstallerTest, ConstructionLoadsThePackageAndWritesTheLogHeader) {
     EXPECT_EQ(installer->workDirName, "kvx-work-dir-1700000000");
     EXPECT_EQ(installer->packageFolderName, "shop");
     EXPECT_EQ(installer->archiveType, ArchiveKind::TarGz);
+    EXPECT_EQ(installer->packageDefect, "");
     EXPECT_EQ(installer->SetupTitle(), "Demo Shop Setup");
     EXPECT_EQ(installer->textFinder.languages, (std::vector<std::string>{"de", "en"}));
     EXPECT_NE(installer->LocalisedLicence().find("Lizenz"), std::string::npos);  // German variant for de_DE
@@ -61,6 +72,21 @@ TEST_F(InstallerTest, ConstructionLoadsThePackageAndWritesTheLogHeader) {
     EXPECT_EQ(log.substr(0, log.find('\n')), "Package name:\t\tDemo Shop");
     EXPECT_NE(log.find("Stub version:\t\t1.0\n"), std::string::npos);
     EXPECT_NE(log.find("ID:\t\t\t1001\n\n\n"), std::string::npos);
+}
+
+TEST_F(InstallerTest, DescriptionInflatingPastItsLimitMarksThePackageDamaged) {
+    Pack();
+    InstallFileSections sections = crafted::ReadSections(args.installFilePath);
+    sections.description = ZlibWithZeros("", kMaxDescriptionBytes + 1);
+    crafted::WriteInstallFile(args.installFilePath, sections);
+    auto installer = Construct();
+    const std::string defect =
+        "The package description is larger than 268435456 bytes; the installation file is damaged.";
+    EXPECT_EQ(installer->packageDefect, defect);
+    EXPECT_EQ(installer->archiveType, ArchiveKind::Unknown);
+    EXPECT_NE(ReadFile((dir.path() / "run/TelvaneInstallerLog_1700000000.txt").string()).find(defect + "\n"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(dir.path() / "run/prog" / kUnpackedDescriptionName));
 }
 
 TEST_F(InstallerTest, PresetIsReadThenDeletedAndLineEndsDropped) {

@@ -9,6 +9,7 @@
 #include "engine/Prompt.h"
 #include "engine/ProgressSink.h"
 #include "engine/ProgressText.h"
+#include "tests/common/CraftedInstallFile.h"
 #include "tests/common/FileTree.h"
 #include "tests/common/TempDir.h"
 #include "tools/ks-pack/InstallFileWriter.h"
@@ -20,7 +21,6 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,7 +30,7 @@ namespace kit {
 
 namespace fs = std::filesystem;
 
-inline const std::string kSampleManifest = std::string(KS_SOURCE_DIR) + "/samples/shop/manifest.json";
+using crafted::kSampleManifest;
 inline const std::string kSampleApp = std::string(KS_SOURCE_DIR) + "/samples/shop/app";
 
 // Every report, kept by kind in arrival order; safe to call from workers.
@@ -124,23 +124,9 @@ public:
 
 // The installation file with its archive section replaced by `archive`.
 inline void ReplaceArchiveSection(const std::string& installFile, const std::string& archive) {
-    const std::string bytes = ReadFile(installFile);
-    SectionTrailer trailer(installFile);
-    ASSERT_TRUE(trailer.Read());
-    const auto i32 = [](int64_t v) {
-        std::string s;
-        for (int i = 0; i < 4; ++i)
-            s.push_back(static_cast<char>((static_cast<uint64_t>(v) >> (8 * i)) & 0xFF));
-        return s;
-    };
-    const std::string setupOffset = bytes.substr(bytes.size() - SectionTrailer::kTrailerSize, 4);
-    const std::string texts =
-        bytes.substr(static_cast<size_t>(trailer.textsOffset()), static_cast<size_t>(trailer.textsSize()));
-    std::string out = bytes.substr(0, static_cast<size_t>(trailer.archiveOffset())) + archive + texts;
-    out += setupOffset + i32(trailer.descriptionOffset()) + i32(trailer.archiveOffset()) +
-           i32(trailer.archiveOffset() + static_cast<int64_t>(archive.size()));
-    std::ofstream file(installFile, std::ios::binary | std::ios::trunc);
-    file.write(out.data(), static_cast<std::streamsize>(out.size()));
+    InstallFileSections sections = crafted::ReadSections(installFile);
+    sections.archive = archive;
+    crafted::WriteInstallFile(installFile, sections);
 }
 
 // The runs of local installations, with the sample package (or another

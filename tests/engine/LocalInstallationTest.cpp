@@ -1,13 +1,18 @@
 // The local installation (action 1) and the removal of what it made
 // (action 3), run on the test's thread through the dispatcher.
 #include "engine/PackageArchive.h"
+#include "engine/ReadAheadArchive.h"
 #include "engine/TargetNames.h"
+#include "package/DataTree.h"
+#include "tests/common/CraftedStreams.h"
 #include "tests/engine/LocalInstallKit.h"
 #include "tools/ks-pack/ArchiveEntries.h"
 #include "tools/ks-pack/TarWriter.h"
 #include "tools/ks-pack/ZipWriter.h"
 
 #include <optional>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -281,6 +286,93 @@ TEST_F(LocalInstallTest, ArchiveEndingInsideAFileFailsInsteadOfLeavingItShort) {
     EXPECT_EQ(sink.messages[0].text, "Unable to read the package archive.");
     EXPECT_TRUE(sink.tasksDone.empty());
     EXPECT_NE(LogText().find("The package archive ended inside pkg/big.txt\n"), std::string::npos);
+}
+
+// This process's descriptors that lead below `root`; those a child program
+// would inherit are listed as "fd -> path".
+struct Descriptors {
+    int below = 0;
+    std::vector<std::string> inheritable;
+};
+
+Descriptors DescriptorsBelow(const fs::path& root) {
+    Descriptors found;
+    const std::string prefix = root.string() + "/";
+    for (const auto& link : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::string target = fs::read_symlink(link.path(), ec).string();
+        if (ec || !target.starts_with(prefix))
+            continue;
+        ++found.below;
+        const std::string fd = link.path().filename().string();
+        if ((fcntl(std::stoi(fd), F_GETFD) & FD_CLOEXEC) == 0)
+            found.inheritable.push_back(fd + " -> " + target);
+    }
+    return found;
+}
+
+// The shell opens of the log viewer, readme and browser start programs that
+// must not inherit the installation file, the log or the unpacked files.
+TEST_F(LocalInstallTest, ChildProgramsInheritNoDescriptorOfTheRun) {
+    const fs::path root = fs::canonical(dir.path());
+    const struct {
+        const char* kind;
+        std::string archive;
+    } cases[] = {{"tar.gz", ""}, {"zip", SampleZip()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Start(target, c.archive);
+        const Descriptors started = DescriptorsBelow(root);
+        EXPECT_GE(started.below, 1);  // the log
+        EXPECT_EQ(started.inheritable, std::vector<std::string>{});
+
+        // As the local installation reads: the description, the archive on
+        // its own thread.
+        DataTree description;
+        ASSERT_TRUE(description.Open(catalogue.descriptionFile));
+        ReadAheadArchive archive(MakeArchiveReader(installer->archiveType));
+        ASSERT_TRUE(OpenPackageArchive(archive, installFile, *trailer));
+        ArchiveEntryInfo entry;
+        ASSERT_TRUE(archive.NextEntry(entry));
+        const Descriptors reading = DescriptorsBelow(root);
+        EXPECT_GE(reading.below, 3);  // and the installation file
+        EXPECT_EQ(reading.inheritable, std::vector<std::string>{});
+    }
+}
+
+// The walk ends early on damage between entries: no entry is short, yet the
+// package is not all there.
+TEST_F(LocalInstallTest, DamagedArchiveFailsNamingTheLastGoodEntry) {
+    std::string error, tar;
+    const auto entries = CollectEntries(kSampleApp, "shop", {}, error);
+    ASSERT_TRUE(entries && WriteTar(*entries, tar, error)) << error;
+    const size_t products = tar.find(std::string("shop/products.php\0", 18));
+    ASSERT_EQ(products % 512, 0u);
+    std::string badHeader = tar;
+    badHeader[products + 1] ^= 0x01;
+    std::string badDirectory = SampleZip();
+    badDirectory[badDirectory.rfind("PK\x05\x06") + 1] = 'X';
+    const std::string afterInstallScript = "The package archive is damaged after entry shop/install/post-install.php\n";
+    const struct {
+        const char* label;
+        std::string archive;
+        std::string logLine;
+    } cases[] = {
+        {"bad header checksum", GzipCompress(badHeader), afterInstallScript},
+        {"compressed data ending where a header begins", GzipWithoutEnd(tar.substr(0, products)), afterInstallScript},
+        {"zip whose directory cannot be read", badDirectory,
+         "The package archive is damaged before its first entry\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Start(dir.path() / c.label, c.archive);
+        Run(kActionInstallLocally);
+        ASSERT_EQ(sink.messages.size(), 1u);
+        EXPECT_EQ(sink.messages[0].text, "Unable to read the package archive.");
+        EXPECT_TRUE(sink.tasksDone.empty());
+        EXPECT_NE(LogText().find(c.logLine), std::string::npos) << LogText();
+        sink.Clear();
+    }
 }
 
 TEST_F(LocalInstallTest, ArchiveOfNoKnownKindEndsWithoutAReport) {

@@ -80,4 +80,39 @@ TEST(ReadAheadArchiveTest, HandsOutWhatTheReaderReadsAndClosesEarly) {
     }
 }
 
+TEST(ReadAheadArchiveTest, TellsWhetherTheWalkStoppedOnDamage) {
+    TempDir dir;
+    std::string error, tar, zip;
+    auto entries = CollectEntries(kSampleApp, "shop", {}, error);
+    ASSERT_TRUE(entries && WriteTar(*entries, tar, error) && WriteZip(*entries, zip, error)) << error;
+    std::string badHeader = tar;
+    badHeader[tar.find(std::string("shop/index.php\0", 15)) + 1] ^= 0x01;
+    std::string badDirectory = zip;
+    badDirectory[zip.rfind("PK\x05\x06") + 1] = 'X';
+    const struct {
+        const char* label;
+        ArchiveKind kind;
+        std::string archive;
+        bool damaged;
+    } cases[] = {{"intact tar.gz", ArchiveKind::TarGz, GzipCompress(tar), false},
+                 {"tar.gz with a bad header", ArchiveKind::TarGz, GzipCompress(badHeader), true},
+                 {"intact zip", ArchiveKind::Zip, zip, false},
+                 {"zip whose directory cannot be read", ArchiveKind::Zip, badDirectory, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string path = dir.Write("archive", c.archive);
+        const auto size = static_cast<int64_t>(c.archive.size());
+        auto direct = MakeArchiveReader(c.kind);
+        ASSERT_TRUE(direct->Open(path, 0, size));
+        const std::vector<std::string> directly = Walk(*direct);
+        direct->Close();
+
+        ReadAheadArchive ahead(MakeArchiveReader(c.kind));
+        ASSERT_TRUE(ahead.Open(path, 0, size));
+        EXPECT_EQ(Walk(ahead), directly);
+        EXPECT_EQ(ahead.StoppedOnError(), c.damaged);
+        EXPECT_EQ(direct->StoppedOnError(), c.damaged);
+    }
+}
+
 }  // namespace

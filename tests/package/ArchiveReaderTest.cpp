@@ -7,6 +7,7 @@
 #include "package/SectionTrailer.h"
 #include "package/TarGzSectionReader.h"
 #include "package/ZipSectionReader.h"
+#include "tests/common/CraftedStreams.h"
 #include "tests/common/Run.h"
 #include "tests/common/TempDir.h"
 #include "tools/ks-pack/ArchiveEntries.h"
@@ -259,10 +260,12 @@ TEST_P(ArchiveSources, TwoPassWalkFindsEveryEntryAndItsData) {
         countedBytes += info.size;
         EXPECT_TRUE(reader->SkipEntryData()) << info.name;
     }
+    EXPECT_FALSE(reader->StoppedOnError());
     EXPECT_TRUE(reader->Close());
 
     ASSERT_TRUE(OpenArchive(*reader, file));
     const std::vector<Seen> seen = ReadEntries(*reader);
+    EXPECT_FALSE(reader->StoppedOnError());
     EXPECT_TRUE(reader->Close());
     EXPECT_EQ(OpenDescriptors(), descriptorsBefore);
 
@@ -443,6 +446,7 @@ TEST(TarGzSectionReaderTest, TruncatedGzipEndsTheWalkEarly) {
     TarGzSectionReader reader;
     ASSERT_TRUE(OpenArchive(reader, file));
     const std::vector<Seen> seen = ReadEntries(reader);
+    EXPECT_TRUE(reader.StoppedOnError());
     EXPECT_TRUE(reader.Close());
     ASSERT_FALSE(seen.empty());
     EXPECT_LT(seen.size(), 12u);
@@ -450,6 +454,39 @@ TEST(TarGzSectionReaderTest, TruncatedGzipEndsTheWalkEarly) {
     EXPECT_EQ(seen.back().info.size, 70000u);
     EXPECT_LT(seen.back().data.size(), 70000u);
     EXPECT_TRUE(seen.back().data == BinaryData(70000).substr(0, seen.back().data.size()));
+}
+
+// GNU tar's archive with one header spoilt, or its data cut where a header
+// begins: the walk stops after the entry before it, and says it stopped on
+// damage instead of at the end.
+TEST(TarGzSectionReaderTest, DamageMidArchiveStopsOnErrorAfterTheLastGoodEntry) {
+    TempDir dir;
+    WriteApp(dir);
+    const std::string tar = RunTool("tar --format=gnu --sort=name -C " + Quote(dir / "src") + " -cf " +
+                                        Quote(dir / "app.tar") + " app",
+                                    dir / "app.tar");
+    const size_t conf = tar.find(std::string("app/conf.php\0", 13));
+    ASSERT_EQ(conf % 512, 0u);
+    std::string badChecksum = tar;
+    badChecksum[conf + 5] ^= 0x20;
+    const struct {
+        const char* label;
+        std::string archive;
+    } cases[] = {
+        {"bad header checksum", GzipCompress(badChecksum)},
+        {"compressed data ending where a header begins", GzipWithoutEnd(tar.substr(0, conf))},
+        {"plain tar ending inside the data", tar.substr(0, conf - 100)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const SectionTrailer file = WriteInstallationFile(dir, c.archive);
+        TarGzSectionReader reader;
+        ASSERT_TRUE(OpenArchive(reader, file));
+        const std::vector<Seen> seen = ReadEntries(reader);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back().info.name, "app/bin/tool");
+        EXPECT_TRUE(reader.StoppedOnError());
+    }
 }
 
 struct ZipDamage {
@@ -471,6 +508,7 @@ TEST_P(DamagedZipDirectory, OpensAndEndsAtOnce) {
         ASSERT_TRUE(OpenArchive(reader, file));
         ArchiveEntryInfo info;
         EXPECT_FALSE(reader.NextEntry(info));
+        EXPECT_TRUE(reader.StoppedOnError());
         EXPECT_EQ(reader.EntryData(), nullptr);
         EXPECT_TRUE(reader.SkipEntryData());
         // Still the one zip reader until it closes.
@@ -507,6 +545,7 @@ TEST(ZipSectionReaderTest, MissingInstallationFileOpensEmpty) {
     ASSERT_TRUE(reader.Open(dir / "absent.bin", 100, 1000));
     ArchiveEntryInfo info;
     EXPECT_FALSE(reader.NextEntry(info));
+    EXPECT_TRUE(reader.StoppedOnError());
     EXPECT_TRUE(reader.Close());
 }
 

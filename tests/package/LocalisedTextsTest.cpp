@@ -9,6 +9,7 @@
 #include "package/SectionTrailer.h"
 #include "package/TarSection.h"
 #include "tests/common/Bytes.h"
+#include "tests/common/TarBlocks.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -108,39 +109,6 @@ std::string GnuTar(const TempDir& dir, const std::string& format, bool gzip, con
     return ReadFile(out);
 }
 
-// A hand-made ustar header with a valid checksum.
-std::string Header(const std::string& name, size_t size, char type = '0', const std::string& prefix = "",
-                   char marker = '\0', bool magic = true) {
-    std::string h(512, '\0');
-    const auto put = [&h](size_t at, const std::string& text) { h.replace(at, text.size(), text); };
-    put(0, name.substr(0, 100));
-    put(100, "0000644");
-    put(108, "0000000");
-    put(116, "0000000");
-    char number[16];
-    std::snprintf(number, sizeof number, "%011zo", size);
-    put(124, number);
-    put(136, "14600000000");
-    put(148, "        ");
-    h[156] = type;
-    if (magic) {
-        put(257, std::string("ustar\0", 6));
-        put(263, "00");
-    }
-    put(345, prefix.substr(0, 155));
-    h[500] = marker;
-    unsigned sum = 0;
-    for (const char c : h)
-        sum += static_cast<unsigned char>(c);
-    std::snprintf(number, sizeof number, "%06o", sum);
-    put(148, std::string(number, 6) + std::string("\0 ", 2));
-    return h;
-}
-
-std::string Padded(const std::string& data) { return data + std::string((512 - data.size() % 512) % 512, '\0'); }
-std::string Entry(const std::string& name, const std::string& data) { return Header(name, data.size()) + Padded(data); }
-std::string EndOfTar() { return std::string(1024, '\0'); }
-
 // Every path below `root`, relative to it.
 std::set<std::string> Tree(const fs::path& root) {
     std::set<std::string> paths;
@@ -176,6 +144,7 @@ TEST(GzipSectionStreamTest, InflatesItsSectionOnly) {
     EXPECT_TRUE(stream.IsCompressed());
     EXPECT_EQ(ReadAll(stream, 512), data);
     EXPECT_EQ(stream.Read(std::string(8, '\0').data(), 8), 0u);
+    EXPECT_FALSE(stream.Damaged());
 
     // Clipped: the decoder never sees the bytes after the section's end.
     const InstallationFile cut = WriteInstallationFile(dir, "", packed, "cut.bin");
@@ -184,6 +153,7 @@ TEST(GzipSectionStreamTest, InflatesItsSectionOnly) {
     EXPECT_GT(part.size(), 0u);
     EXPECT_LT(part.size(), data.size());
     EXPECT_EQ(part, data.substr(0, part.size()));
+    EXPECT_TRUE(clipped.Damaged());
 }
 
 TEST(GzipSectionStreamTest, ConcatenatedMembersFollowEachOther) {
@@ -192,6 +162,7 @@ TEST(GzipSectionStreamTest, ConcatenatedMembersFollowEachOther) {
     const InstallationFile file = WriteInstallationFile(dir, Gzip(a) + Gzip(b));
     GzipSectionStream stream(file.path, file.trailer.textsOffset(), file.trailer.textsSize());
     EXPECT_EQ(ReadAll(stream, 1000), a + b);
+    EXPECT_FALSE(stream.Damaged());
 }
 
 TEST(GzipSectionStreamTest, SectionWithoutMagicIsPlainBytes) {
@@ -202,6 +173,7 @@ TEST(GzipSectionStreamTest, SectionWithoutMagicIsPlainBytes) {
     ASSERT_TRUE(stream.IsOpen());
     EXPECT_FALSE(stream.IsCompressed());
     EXPECT_EQ(ReadAll(stream, 777), plain);
+    EXPECT_FALSE(stream.Damaged());
 
     const InstallationFile one = WriteInstallationFile(dir, "\x1f", "PK", "one.bin");
     GzipSectionStream single(one.path, one.trailer.textsOffset(), one.trailer.textsSize());
@@ -230,6 +202,7 @@ TEST(GzipSectionStreamTest, DamagedDataStopsTheOutput) {
     EXPECT_EQ(out.substr(0, checked), data.substr(0, checked));
     EXPECT_EQ(out.find("second member"), std::string::npos);
     EXPECT_EQ(stream.Read(std::string(8, '\0').data(), 8), 0u);
+    EXPECT_TRUE(stream.Damaged());
 
     // A gzip header with reserved flag bits: nothing at all comes out.
     std::string badHeader = Gzip(data);
@@ -238,6 +211,7 @@ TEST(GzipSectionStreamTest, DamagedDataStopsTheOutput) {
     GzipSectionStream none(bad.path, bad.trailer.textsOffset(), bad.trailer.textsSize());
     EXPECT_TRUE(none.IsCompressed());
     EXPECT_EQ(ReadAll(none, 4096), "");
+    EXPECT_TRUE(none.Damaged());
 }
 
 // ----------------------------------------------------------------- tar layer
@@ -342,6 +316,39 @@ TEST(TarSectionTest, UnterminatedGnuLongNameStaysInItsBlocks) {
     EXPECT_FALSE(reader.NextEntry(info));
 }
 
+// libtar allocates the size a long record claims before reading it: records
+// longer than any path are refused first, and the walk stops as on damage.
+TEST(TarSectionTest, LongRecordsLongerThanAnyPathAreRefused) {
+    const std::string pathLong = std::string(4095, 'n') + '\0';
+    const struct {
+        const char* label;
+        char type;
+        size_t claimed;
+        std::string data;
+        bool accepted;
+    } cases[] = {
+        {"long name as long as a path may be", 'L', 4096, pathLong, true},
+        {"long name one byte longer", 'L', 4097, pathLong + "n", false},
+        {"long link one byte longer", 'K', 4097, pathLong + "n", false},
+        {"long name claiming a gigabyte", 'L', size_t{1} << 30, pathLong, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const std::string tar =
+            Header("././@LongLink", c.claimed, c.type) + Padded(c.data) + Entry("after", "a") + EndOfTar();
+        const InstallationFile file = WriteInstallationFile(dir, Gzip(tar));
+        TarSection reader;
+        ASSERT_TRUE(reader.Open(file.path, file.trailer.textsOffset(), file.trailer.textsSize()));
+        TarEntryInfo info;
+        EXPECT_EQ(reader.NextEntry(info), c.accepted);
+        EXPECT_EQ(reader.StoppedOnError(), !c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(info.name, std::string(4095, 'n'));
+        }
+    }
+}
+
 TEST(TarSectionTest, PrefixFieldMarkerAndMissingMagic) {
     TempDir dir;
     const std::string tar = Header("file.php", 5, '0', "app/sub", 'T') + Padded("<?php") +
@@ -433,6 +440,7 @@ TEST(TarSectionTest, DamageEndsTheWalk) {
     EXPECT_EQ(info.name, "cut");
     EXPECT_FALSE(tar.SkipData());
     EXPECT_FALSE(tar.NextEntry(info));
+    EXPECT_TRUE(tar.StoppedOnError());
     tar.Close();
 
     // A header whose checksum does not match.
@@ -635,14 +643,27 @@ TEST(LocalisedTextsTest, FileThatCannotBeCreatedFails) {
     EXPECT_FALSE(TarSection::IsAnyOpen());
 }
 
-TEST(LocalisedTextsTest, DamagedSectionEndsEarlyWithoutFailure) {
+TEST(LocalisedTextsTest, OversizedLongNameFailsTheExtractionAndKeepsWhatCameBefore) {
+    TempDir dir;
+    const std::string tar = Header("./de/", 0, '5') + Entry("./de/readme.txt", "Hallo") +
+                            Header("././@LongLink", 5000, 'L') + Padded(std::string(5000, 'n')) +
+                            Entry("./fr/readme.txt", "fr") + EndOfTar();
+    const InstallationFile file = WriteInstallationFile(dir, Gzip(tar));
+    LocaleFileFinder finder;
+    EXPECT_FALSE(ExtractLocalisedTexts(file.trailer, ProgramFolder(dir), finder));
+    EXPECT_EQ(finder.languages, std::vector<std::string>{"de"});
+    EXPECT_EQ(ReadFile(dir / "prog/locale-files/de/readme.txt"), "Hallo");
+    EXPECT_FALSE(TarSection::IsAnyOpen());
+}
+
+TEST(LocalisedTextsTest, DamagedSectionEndsTheExtractionWithAFailure) {
     TempDir dir;
     const std::string tar = Header("./de/", 0, '5') + Entry("./de/readme.txt", SampleText(50000)) +
                             Header("./fr/", 0, '5') + Entry("./fr/readme.txt", "fr") + EndOfTar();
     const std::string packed = Gzip(tar);
     const InstallationFile file = WriteInstallationFile(dir, packed.substr(0, packed.size() / 2));
     LocaleFileFinder finder;
-    EXPECT_TRUE(ExtractLocalisedTexts(file.trailer, ProgramFolder(dir), finder));
+    EXPECT_FALSE(ExtractLocalisedTexts(file.trailer, ProgramFolder(dir), finder));
     EXPECT_EQ(finder.languages, std::vector<std::string>{"de"});
     EXPECT_LT(fs::file_size(dir / "prog/locale-files/de/readme.txt"), 50000u);
 }

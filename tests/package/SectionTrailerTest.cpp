@@ -3,6 +3,7 @@
 #include "package/SectionReader.h"
 #include "package/SectionTrailer.h"
 #include "tests/common/Bytes.h"
+#include "tests/common/CraftedStreams.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ TEST(DescriptionUnpackerTest, InflatesSectionOneNextToTheProgram) {
     SectionTrailer trailer(file);
     ASSERT_TRUE(trailer.Read());
     std::string path;
-    ASSERT_TRUE(UnpackDescription(trailer, dir.path().string(), path));
+    ASSERT_EQ(UnpackDescription(trailer, dir.path().string(), path), DescriptionUnpack::Unpacked);
     EXPECT_EQ(path, dir / kUnpackedDescriptionName);
     EXPECT_EQ(ReadFile(path), tree);
 }
@@ -119,7 +120,7 @@ TEST(DescriptionUnpackerTest, EmptyAndDamagedSections) {
     SectionTrailer zeros(dir.Write("zeros", std::string(16, '\0')));
     ASSERT_TRUE(zeros.Read());
     std::string path;
-    ASSERT_TRUE(UnpackDescription(zeros, dir.path().string(), path));
+    ASSERT_EQ(UnpackDescription(zeros, dir.path().string(), path), DescriptionUnpack::Unpacked);
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
 
@@ -129,13 +130,26 @@ TEST(DescriptionUnpackerTest, EmptyAndDamagedSections) {
     const auto o2 = static_cast<int32_t>(packed.size());
     SectionTrailer damaged(dir.Write("damaged", packed + Trailer(0, 0, o2, o2)));
     ASSERT_TRUE(damaged.Read());
-    ASSERT_TRUE(UnpackDescription(damaged, dir.path().string(), path));
+    ASSERT_EQ(UnpackDescription(damaged, dir.path().string(), path), DescriptionUnpack::Unpacked);
     EXPECT_LE(std::filesystem::file_size(path), 50000u);
 
     SectionTrailer gone(dir / "gone");
     std::string untouched = "unchanged";
-    EXPECT_FALSE(UnpackDescription(gone, dir.path().string(), untouched));
+    EXPECT_EQ(UnpackDescription(gone, dir.path().string(), untouched), DescriptionUnpack::CannotOpen);
     EXPECT_EQ(untouched, "unchanged");
+}
+
+TEST(DescriptionUnpackerTest, SectionInflatingPastTheLimitIsRefusedAndNotKept) {
+    TempDir dir;
+    // A few hundred kilobytes that inflate to one byte more than allowed.
+    const std::string packed = ZlibWithZeros("", kMaxDescriptionBytes + 1);
+    const auto o2 = static_cast<int32_t>(packed.size());
+    SectionTrailer trailer(dir.Write("setup.bin", packed + Trailer(0, 0, o2, o2)));
+    ASSERT_TRUE(trailer.Read());
+    std::string path = "unchanged";
+    EXPECT_EQ(UnpackDescription(trailer, dir.path().string(), path), DescriptionUnpack::TooLarge);
+    EXPECT_EQ(path, "unchanged");
+    EXPECT_FALSE(std::filesystem::exists(dir / kUnpackedDescriptionName));
 }
 
 }  // namespace

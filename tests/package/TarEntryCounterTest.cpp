@@ -4,6 +4,7 @@
 #include "package/TarEntryCounter.h"
 #include "package/TarGzSectionReader.h"
 #include "tests/common/Run.h"
+#include "tests/common/TarBlocks.h"
 #include "tests/common/TempDir.h"
 #include "tools/ks-pack/ArchiveEntries.h"
 #include "tools/ks-pack/TarWriter.h"
@@ -92,6 +93,11 @@ std::string WithSignedChecksum(std::string tar, size_t header) {
     std::snprintf(field, sizeof field, "%06o", sum);
     tar.replace(header + kChecksumAt, 7, field, 7);
     return tar;
+}
+
+// A GNU long-name record claiming `size` bytes put in front of the header at `at`.
+std::string WithLongNameAt(std::string tar, size_t at, size_t size) {
+    return tar.insert(at, Header("././@LongLink", size, 'L') + Padded(std::string(size - 1, 'n') + '\0'));
 }
 
 std::string WithNamelessBlockAt(std::string tar, size_t at) {
@@ -191,6 +197,8 @@ TEST_F(TarEntryCounterTest, DamagedArchivesStopWhereTheReaderStops) {
         {"bad checksum", WithNameByteChanged(packer, index), packer, false},
         {"signed checksum", WithSignedChecksum(packer, accent), packer, true},
         {"bad signed checksum", WithNameByteChanged(WithSignedChecksum(packer, accent), accent), packer, false},
+        {"long name as long as a path may be", WithLongNameAt(packer, index, 4096), packer, true},
+        {"long name longer than any path", WithLongNameAt(packer, index, 4097), packer, false},
         {"one nameless block between entries", WithNamelessBlockAt(packer, index), packer, true},
         {"two nameless blocks between entries", WithNamelessBlockAt(WithNamelessBlockAt(packer, index), index),
          packer, false},

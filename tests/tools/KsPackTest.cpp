@@ -45,7 +45,7 @@ TEST_F(KsPackTest, SampleReadsBackThroughTheLibraryAndGnuTar) {
     EXPECT_EQ(trailer.Kind(), ArchiveKind::TarGz);
 
     std::string descriptionPath;
-    ASSERT_TRUE(UnpackDescription(trailer, dir.path().string(), descriptionPath));
+    ASSERT_EQ(UnpackDescription(trailer, dir.path().string(), descriptionPath), DescriptionUnpack::Unpacked);
     DataTree tree;
     ASSERT_TRUE(tree.Open(descriptionPath));
     EXPECT_EQ(ValueText(tree.Value(key::kPackageName)), "Demo Shop");

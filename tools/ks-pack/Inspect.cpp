@@ -60,7 +60,7 @@ bool InspectInstallFile(const std::string& path, std::ostream& out, std::string&
     TempFolder folder;
     std::string descriptionPath;
     DataTree tree;
-    if (folder.path().empty() || !UnpackDescription(trailer, folder.path(), descriptionPath) ||
+    if (folder.path().empty() || UnpackDescription(trailer, folder.path(), descriptionPath) != DescriptionUnpack::Unpacked ||
         !tree.Open(descriptionPath)) {
         error = "cannot unpack the package description of " + path;
         return false;

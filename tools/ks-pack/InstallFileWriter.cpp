@@ -58,10 +58,9 @@ bool BuildTexts(const Manifest& m, std::string& texts, std::string& error) {
     return true;
 }
 
-bool WriteAll(const std::string& path, const std::string& front, const std::string& rest, std::string& error) {
+bool WriteAll(const std::string& path, const std::string& bytes, std::string& error) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(front.data(), static_cast<std::streamsize>(front.size()));
-    out.write(rest.data(), static_cast<std::streamsize>(rest.size()));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
         error = "cannot write " + path;
@@ -72,41 +71,46 @@ bool WriteAll(const std::string& path, const std::string& front, const std::stri
 
 }  // namespace
 
+bool AssembleInstallFile(const InstallFileSections& sections, std::string& file, std::string& error) {
+    const int64_t offset0 = static_cast<int64_t>(sections.launcher.size());
+    const int64_t offset1 = offset0 + static_cast<int64_t>(sections.setup.size());
+    const int64_t offset2 = offset1 + static_cast<int64_t>(sections.description.size());
+    const int64_t offset3 = offset2 + static_cast<int64_t>(sections.archive.size());
+    if (offset3 + static_cast<int64_t>(sections.texts.size()) + 16 > std::numeric_limits<int32_t>::max()) {
+        error = "the installation file would be larger than 2 GB";
+        return false;
+    }
+    file = sections.launcher + sections.setup + sections.description + sections.archive + sections.texts;
+    PutI32(file, offset0);
+    PutI32(file, offset1);
+    PutI32(file, offset2);
+    PutI32(file, offset3);
+    return true;
+}
+
 bool PackInstallFile(const PackOptions& options, std::string& error) {
     auto manifest = LoadManifest(options.manifestPath, error);
     if (!manifest)
         return false;
-    std::string launcher, setup;
-    if (!ReadFileBytes(options.launcherPath, launcher, error))
+    InstallFileSections sections;
+    if (!ReadFileBytes(options.launcherPath, sections.launcher, error))
         return false;
-    if (!options.setupPath.empty() && !ReadFileBytes(options.setupPath, setup, error))
+    if (!options.setupPath.empty() && !ReadFileBytes(options.setupPath, sections.setup, error))
         return false;
 
-    std::string archive, texts;
     ArchiveTotals totals;
-    if (!BuildArchive(*manifest, archive, totals, error) || !BuildTexts(*manifest, texts, error))
+    if (!BuildArchive(*manifest, sections.archive, totals, error) || !BuildTexts(*manifest, sections.texts, error))
         return false;
     const auto description = BuildDescription(*manifest, totals, error);
     if (!description)
         return false;
-    const std::string packedDescription = DeflateZlib(*description);
+    sections.description = DeflateZlib(*description);
 
-    const int64_t offset0 = static_cast<int64_t>(launcher.size());
-    const int64_t offset1 = offset0 + static_cast<int64_t>(setup.size());
-    const int64_t offset2 = offset1 + static_cast<int64_t>(packedDescription.size());
-    const int64_t offset3 = offset2 + static_cast<int64_t>(archive.size());
-    if (offset3 + static_cast<int64_t>(texts.size()) + 16 > std::numeric_limits<int32_t>::max()) {
-        error = "the installation file would be larger than 2 GB";
+    std::string file;
+    if (!AssembleInstallFile(sections, file, error))
         return false;
-    }
-    std::string package = packedDescription + archive + texts;
-    PutI32(package, offset0);
-    PutI32(package, offset1);
-    PutI32(package, offset2);
-    PutI32(package, offset3);
-
     const std::string temporary = options.outputPath + ".partial";
-    if (!WriteAll(temporary, launcher + setup, package, error)) {
+    if (!WriteAll(temporary, file, error)) {
         fs::remove(temporary);
         return false;
     }

@@ -8,6 +8,19 @@
 
 #include "tools/ks-pack/Manifest.h"
 
+// The sections of an installation file in file order.
+struct InstallFileSections {
+    std::string launcher;
+    std::string setup;        // empty: the file carries no installer program
+    std::string description;  // zlib stream of the data tree
+    std::string archive;
+    std::string texts;
+};
+
+// The whole file: the sections one after the other, then the trailer that
+// locates them. False when the trailer's 32-bit offsets cannot reach the end.
+bool AssembleInstallFile(const InstallFileSections& sections, std::string& file, std::string& error);
+
 struct PackOptions {
     std::string manifestPath;
     std::string outputPath;
