@@ -4,6 +4,7 @@
 #include "tools/ks-pack/ArchiveEntries.h"
 #include "tools/ks-pack/DescriptionBuilder.h"
 #include "tools/ks-pack/FileBytes.h"
+#include "tools/ks-pack/ServerScripts.h"
 #include "tools/ks-pack/TarWriter.h"
 #include "tools/ks-pack/ZipWriter.h"
 
@@ -76,6 +77,7 @@ bool PackInstallFile(const PackOptions& options, std::string& error) {
     auto manifest = LoadManifest(options.manifestPath, error);
     if (!manifest)
         return false;
+    UseDefaultServerScripts(*manifest, options.serverScriptsFolder);
     std::string launcher, setup;
     if (!ReadFileBytes(options.launcherPath, launcher, error))
         return false;
