@@ -1,18 +1,20 @@
-// Real servers on 127.0.0.1 for one test each, started from the scripts in
-// testenv/ on a free port with a fresh folder of their own, and stopped when
-// the object goes away.
+// Real servers on loopback for one test each, started from the scripts in
+// testenv/ on a free port (of 127.0.0.1 unless the test owns another address)
+// with a fresh folder of their own, and stopped when the object goes away.
 #pragma once
 
 #include "engine/InstallSettings.h"
 #include "tests/common/ServerProcess.h"
 #include "tests/common/TempDir.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -25,24 +27,38 @@ inline std::string TestEnvScript(const std::string& name) { return std::string(K
 class LoopbackServer {
 public:
     bool IsRunning() const { return process_ != nullptr; }
+    const std::string& Address() const { return address_; }
     int Port() const { return port_; }
     std::string Log() const { return ReadFile(dir_ / "server.log"); }
 
 protected:
-    LoopbackServer() { chmod(dir_.path().c_str(), 0755); }  // FTP users run under their own uid
+    // FTP users and the web server run under their own uids.
+    explicit LoopbackServer(std::string address = "127.0.0.1") : address_(std::move(address)) {
+        chmod(dir_.path().c_str(), 0755);
+    }
 
     // Starts the server that argvFor(port) describes. Another test may take a
     // free port before the server binds it, hence a few tries.
     void Start(const std::function<std::vector<std::string>(int port)>& argvFor) {
         for (int attempt = 0; attempt < 3 && !process_; ++attempt) {
             port_ = FreeLoopbackPort();
-            process_ = ServerProcess::Start(argvFor(port_), port_, dir_ / "server.log");
+            process_ = ServerProcess::Start(argvFor(port_), port_, dir_ / "server.log", kPatience, address_);
         }
+    }
+
+    // Starts the server on a fixed port of an address that this test owns
+    // (LoopbackAddressClaim), where nobody else takes it.
+    void StartOnOwnAddress(int port, const std::vector<std::string>& argv) {
+        port_ = port;
+        process_ = ServerProcess::Start(argv, port_, dir_ / "server.log", kPatience, address_);
     }
 
     TempDir dir_;
 
 private:
+    static constexpr std::chrono::seconds kPatience{20};
+
+    std::string address_;
     int port_ = 0;
     std::unique_ptr<ServerProcess> process_;
 };
@@ -54,8 +70,8 @@ public:
     std::filesystem::path Home() const { return dir_.path() / "home"; }
 
 protected:
-    explicit LoopbackFtpServer(const std::string& password) {
-        settings_.ftpHost = "127.0.0.1";
+    LoopbackFtpServer(const std::string& password, const std::string& address) : LoopbackServer(address) {
+        settings_.ftpHost = address;
         settings_.ftpUser = "ksuser";
         settings_.ftpPassword = password;
         std::filesystem::create_directories(Home());
@@ -75,20 +91,22 @@ private:
     InstallSettings settings_;
 };
 
-// A production FTP daemon from Debian.
+// A production FTP daemon from Debian, on 127.0.0.1 or on an address that the
+// test owns.
 enum class FtpDaemon { Proftpd, Pureftpd };
 
 class DaemonFtpServer : public LoopbackFtpServer {
 public:
-    explicit DaemonFtpServer(FtpDaemon daemon, const std::string& password = "secret")
-        : LoopbackFtpServer(password) {
+    explicit DaemonFtpServer(FtpDaemon daemon, const std::string& password = "secret",
+                             const std::string& address = "127.0.0.1")
+        : LoopbackFtpServer(password, address) {
         const std::string script = TestEnvScript(daemon == FtpDaemon::Proftpd ? "proftpd-run" : "pureftpd-run");
         StartFtp([&](int port) {
             std::vector<std::string> argv{script};
             for (std::string& argument : AccountArguments(port)) {
                 argv.push_back(std::move(argument));
             }
-            argv.insert(argv.end(), {"--state", (dir_ / "state")});
+            argv.insert(argv.end(), {"--state", (dir_ / "state"), "--address", Address()});
             return argv;
         });
     }
@@ -113,7 +131,7 @@ public:
     using Faults = FtpFaults;
 
     explicit ScriptableFtpServer(const Faults& faults = Faults(), const std::string& password = "secret")
-        : LoopbackFtpServer(password) {
+        : LoopbackFtpServer(password, "127.0.0.1") {
         StartFtp([&](int port) {
             std::vector<std::string> argv{TestEnvScript("scriptable-ftpd.py")};
             for (std::string& argument : AccountArguments(port)) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -36,9 +37,15 @@ inline int FreeLoopbackPort() {
     return port;
 }
 
-// Whether a socket listens on 127.0.0.1:port. Reads the kernel's table instead
+// Whether a socket listens on address:port. Reads the kernel's table instead
 // of connecting, so the check leaves no session behind in the server.
-inline bool IsListening(int port) {
+inline bool IsListening(int port, const std::string& address = "127.0.0.1") {
+    in_addr parsed{};
+    inet_pton(AF_INET, address.c_str(), &parsed);
+    char tableAddress[9];
+    // The table prints the address as the kernel stores it, read as a number
+    // on this machine (127.0.0.1 is 0100007F).
+    std::snprintf(tableAddress, sizeof tableAddress, "%08X", parsed.s_addr);
     std::ifstream table("/proc/net/tcp");
     std::string line;
     std::getline(table, line);  // column titles
@@ -47,7 +54,7 @@ inline bool IsListening(int port) {
         std::string slot, local, remote, state;
         fields >> slot >> local >> remote >> state;
         const auto colon = local.find(':');
-        if (state == "0A" && colon != std::string::npos && local.substr(0, colon) == "0100007F" &&
+        if (state == "0A" && colon != std::string::npos && local.substr(0, colon) == tableAddress &&
             std::stoi(local.substr(colon + 1), nullptr, 16) == port) {
             return true;
         }
@@ -58,11 +65,12 @@ inline bool IsListening(int port) {
 class ServerProcess {
 public:
     // Runs argv (argv[0] is a path) with stdout and stderr going to logPath and
-    // waits until it listens on 127.0.0.1:port. Null when it exited or did not
+    // waits until it listens on address:port. Null when it exited or did not
     // listen in time (its log says why).
     static std::unique_ptr<ServerProcess> Start(const std::vector<std::string>& argv, int port,
                                                 const std::string& logPath,
-                                                std::chrono::milliseconds patience = std::chrono::seconds(20)) {
+                                                std::chrono::milliseconds patience = std::chrono::seconds(20),
+                                                const std::string& address = "127.0.0.1") {
         std::vector<char*> arguments;
         for (const std::string& argument : argv) {
             arguments.push_back(const_cast<char*>(argument.c_str()));
@@ -88,7 +96,7 @@ public:
         }
         std::unique_ptr<ServerProcess> server(new ServerProcess(pid));
         const auto deadline = std::chrono::steady_clock::now() + patience;
-        while (!IsListening(port)) {
+        while (!IsListening(port, address)) {
             if (server->HasExited() || std::chrono::steady_clock::now() > deadline) {
                 return nullptr;
             }

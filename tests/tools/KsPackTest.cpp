@@ -1,6 +1,8 @@
 #include "package/CatalogueKeys.h"
 #include "package/DataTree.h"
 #include "package/DescriptionUnpacker.h"
+#include "package/LocaleFileFinder.h"
+#include "package/PackageCatalogue.h"
 #include "package/SectionTrailer.h"
 #include "tests/common/Run.h"
 #include "tests/common/TempDir.h"
@@ -124,6 +126,47 @@ TEST_F(KsPackTest, LongNamesAndZipReadBackWithRealTools) {
     }
 }
 
+TEST_F(KsPackTest, ServerScriptsComeFromTheManifestOrFromTheFolderBesideThePackager) {
+    const std::string defaults = kBin + "server-scripts/";
+    dir.Write("pkg/app/index.php", "<?php");
+    dir.Write("pkg/own/setup.php", "own setup");
+    dir.Write("pkg/own/test.php", "own test");
+    const std::string manifest = WriteManifest(R"({"app": "app",
+        "SetupScript": "own/setup.php",
+        "UtilityFile1": {"name": "ping.php"},
+        "LoaderTestScript": {"name": "loader-check.php", "file": "own/test.php"}})");
+    const std::string fromLibrary = dir / "library.bin";
+    std::string error;
+    ASSERT_TRUE(PackInstallFile({manifest, fromLibrary, kBin + "ks-launch", "", defaults}, error)) << error;
+    const std::string fromProgram = dir / "program.bin";
+    ASSERT_EQ(RunCommand(kBin + "ks-pack " + manifest + " -o " + fromProgram).status, 0);
+
+    const struct {
+        NamedBlock archive::*script;
+        const char* name;
+        std::string content;
+    } expected[] = {
+        {&archive::UtilityFile1, "ping.php", ReadFile(defaults + "ks-ping.php")},
+        {&archive::UtilityFile2, "ks-util.php", ReadFile(defaults + "ks-util.php")},
+        {&archive::SetupScript, "setup.php", "own setup"},
+        {&archive::LoaderTestScript, "loader-check.php", "own test"},
+    };
+    EXPECT_EQ(ReadFile(defaults + "ks-util.php"), ReadFile(std::string(KS_SOURCE_DIR) + "/server-scripts/ks-util.php"));
+    for (const std::string& file : {fromLibrary, fromProgram}) {
+        SectionTrailer trailer(file);
+        ASSERT_TRUE(trailer.Read());
+        archive catalogue;
+        LocaleFileFinder finder;
+        ASSERT_TRUE(UnpackDescription(trailer, dir.path().string(), catalogue.descriptionFile));
+        ASSERT_TRUE(catalogue.Load(dir / "program/", finder, false));
+        for (const auto& e : expected) {
+            SCOPED_TRACE(file + " " + e.name);
+            EXPECT_EQ((catalogue.*e.script).name, e.name);
+            EXPECT_EQ((catalogue.*e.script).content, e.content);
+        }
+    }
+}
+
 struct BadInput {
     const char* what;
     const char* manifest;
@@ -137,6 +180,8 @@ TEST_F(KsPackTest, BadInputFailsClearlyAndLeavesNoFile) {
         {"missing app folder", R"({"app": "nowhere"})", "does not exist"},
         {"unknown member", R"({"app": "app", "colour": "red"})", "unknown member \"colour\""},
         {"unreadable named block", R"({"app": "app", "SetupScript": "absent.php"})", "cannot read"},
+        {"script name with a folder", R"({"app": "app", "SetupScript": {"name": "../setup.php"}})",
+         "SetupScript: name \"../setup.php\" is not a plain file name"},
         {"po that does not compile", R"({"app": "app", "languages": {"de": "bad.po"}})", "duplicate message definition"},
         {"unknown archive format", R"({"app": "app", "archiveFormat": "rar"})", "archiveFormat"},
         {"custom mode for nothing", R"({"app": "app", "customPermissions": {"gone.php": "644"}})", "gone.php"},

@@ -4,6 +4,7 @@
 #include "package/DataTreeWriter.h"
 #include "tools/ks-pack/FileBytes.h"
 #include "tools/ks-pack/PoCompiler.h"
+#include "tools/ks-pack/ServerScripts.h"
 
 #include <filesystem>
 #include <utility>
@@ -67,7 +68,7 @@ public:
         nodes_.push_back(IntNode(key::kItemCount, totals.itemCount));
         nodes_.push_back(IntNode(key::kByteCount, totals.byteCount));
 
-        if (!AddLocalisedTexts() || !AddNamedBlocks() || !AddLanguages() || !AddConfigFiles() || !AddImages() ||
+        if (!AddLocalisedTexts() || !AddServerScripts() || !AddLanguages() || !AddConfigFiles() || !AddImages() ||
             !AddPlugins())
             return std::nullopt;
         AddPermissionWarnings();
@@ -92,20 +93,16 @@ private:
         return true;
     }
 
-    bool AddNamedBlocks() {
-        static const std::pair<const char*, int32_t> blocks[] = {{"UtilityFile1", key::kUtilityFile1},
-                                                                 {"LoaderTestScript", key::kLoaderTestScript},
-                                                                 {"SetupScript", key::kSetupScript},
-                                                                 {"UtilityFile2", key::kUtilityFile2}};
-        for (const auto& [name, k] : blocks) {
-            auto it = m_.namedBlocks.find(name);
-            if (it == m_.namedBlocks.end())
+    bool AddServerScripts() {
+        for (const ServerScript& script : ServerScripts()) {
+            auto it = m_.scriptFiles.find(script.member);
+            if (it == m_.scriptFiles.end())
                 continue;
             std::string content;
-            if (!Read(it->second, content))
+            if (!Read(it->second.source, content))
                 return false;
-            nodes_.push_back(ListNode(k, {BlobNode(1, writer_.AddBlock(content, true)),
-                                          TextNode(2, fs::path(it->second).filename().string())}));
+            nodes_.push_back(ListNode(script.key, {BlobNode(1, writer_.AddBlock(content, true)),
+                                                   TextNode(2, it->second.FileName())}));
         }
         return true;
     }

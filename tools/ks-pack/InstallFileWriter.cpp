@@ -4,6 +4,7 @@
 #include "tools/ks-pack/ArchiveEntries.h"
 #include "tools/ks-pack/DescriptionBuilder.h"
 #include "tools/ks-pack/FileBytes.h"
+#include "tools/ks-pack/ServerScripts.h"
 #include "tools/ks-pack/TarWriter.h"
 #include "tools/ks-pack/ZipWriter.h"
 
@@ -92,6 +93,7 @@ bool PackInstallFile(const PackOptions& options, std::string& error) {
     auto manifest = LoadManifest(options.manifestPath, error);
     if (!manifest)
         return false;
+    UseDefaultServerScripts(*manifest, options.serverScriptsFolder);
     InstallFileSections sections;
     if (!ReadFileBytes(options.launcherPath, sections.launcher, error))
         return false;

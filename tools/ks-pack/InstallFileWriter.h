@@ -26,6 +26,7 @@ struct PackOptions {
     std::string outputPath;
     std::string launcherPath;  // the executable that forms the front of the file
     std::string setupPath;     // the installer program the launcher runs; empty: none
+    std::string serverScriptsFolder = {};  // default PHP files for the web server; empty: none
 };
 
 // Writes the file through a temporary name and renames it at the end, so a

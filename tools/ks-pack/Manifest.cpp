@@ -1,6 +1,7 @@
 #include "tools/ks-pack/Manifest.h"
 
 #include "package/EntryNames.h"
+#include "tools/ks-pack/ServerScripts.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,14 +16,29 @@ using nlohmann::json;
 namespace {
 
 const std::vector<std::string> kLocalisedTextNames = {"licence", "readme", "notes"};
-const std::vector<std::string> kNamedBlockNames = {"UtilityFile1", "UtilityFile2", "SetupScript",
-                                                   "LoaderTestScript"};
 const std::vector<std::string> kStructuralNames = {
     "app",        "archiveFormat", "texts",         "packageId",         "languages",      "permissionWarnings",
     "configFiles", "customImages", "plugins",       "customPermissions"};
 
 bool Contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool IsServerScript(const std::string& name) {
+    const auto& scripts = ServerScripts();
+    return std::any_of(scripts.begin(), scripts.end(), [&](const ServerScript& s) { return name == s.member; });
+}
+
+// A source path, or {"name": ..., "file": ...} where either may be missing.
+ScriptFileMember ReadScriptFile(const std::string& member, const json& value) {
+    if (value.is_string())
+        return {"", value.get<std::string>()};
+    ScriptFileMember file{value.value("name", ""), value.value("file", "")};
+    // The name becomes a file name in the work folder on the server.
+    if (!file.name.empty() && (file.name == "." || file.name == ".." ||
+                               file.name.find_first_of("/\\") != std::string::npos))
+        throw std::runtime_error(member + ": name \"" + file.name + "\" is not a plain file name");
+    return file;
 }
 
 bool IsOctalMode(const std::string& mode) {
@@ -41,8 +57,7 @@ const json& Member(const json& doc, const char* name) {
 void Fill(const json& doc, Manifest& m) {
     for (const auto& [name, value] : doc.items()) {
         if (!Contains(kStructuralNames, name) && !Contains(ManifestTextNames(), name) &&
-            !Contains(ManifestFlagNames(), name) && !Contains(kLocalisedTextNames, name) &&
-            !Contains(kNamedBlockNames, name))
+            !Contains(ManifestFlagNames(), name) && !Contains(kLocalisedTextNames, name) && !IsServerScript(name))
             throw std::runtime_error("unknown member \"" + name + "\"");
     }
     m.appFolder = doc.at("app").get<std::string>();
@@ -72,9 +87,9 @@ void Fill(const json& doc, Manifest& m) {
     for (const std::string& name : kLocalisedTextNames)
         if (doc.contains(name))
             m.localisedTexts[name] = {doc[name].value("file", ""), doc[name].value("text", "")};
-    for (const std::string& name : kNamedBlockNames)
-        if (doc.contains(name))
-            m.namedBlocks[name] = doc[name].get<std::string>();
+    for (const ServerScript& script : ServerScripts())
+        if (doc.contains(script.member))
+            m.scriptFiles[script.member] = ReadScriptFile(script.member, doc[script.member]);
     if (doc.contains("languages"))
         m.languages = doc["languages"].get<std::map<std::string, std::string>>();
     if (doc.contains("permissionWarnings"))
@@ -123,6 +138,10 @@ std::string Manifest::Text(const std::string& name) const {
 bool Manifest::Flag(const std::string& name) const {
     auto it = flags.find(name);
     return it != flags.end() && it->second;
+}
+
+std::string ScriptFileMember::FileName() const {
+    return name.empty() ? fs::path(source).filename().string() : name;
 }
 
 std::string Manifest::Resolve(const std::string& relative) const { return (fs::path(baseFolder) / relative).string(); }

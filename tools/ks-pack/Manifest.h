@@ -25,6 +25,14 @@ struct ImageMember {
     std::string file;
 };
 
+// One of the PHP files for the web server (UtilityFile1 ...).
+struct ScriptFileMember {
+    std::string name;    // file name on the server; empty: the source's own
+    std::string source;  // path of the contents
+
+    std::string FileName() const;
+};
+
 struct PluginMember {
     std::string folder;
     std::vector<std::string> files;
@@ -42,7 +50,7 @@ struct Manifest {
     int packageId = 0;
 
     std::map<std::string, LocalisedTextMember> localisedTexts;  // licence, readme, notes
-    std::map<std::string, std::string> namedBlocks;          // UtilityFile1 ... -> file path
+    std::map<std::string, ScriptFileMember> scriptFiles;     // UtilityFile1 ... -> name and source
     std::map<std::string, std::string> languages;            // code -> .po path
     std::vector<std::pair<std::string, std::string>> permissionWarnings;
     std::vector<ConfigFileMember> configFiles;

@@ -31,13 +31,17 @@ int main(int argc, char** argv) {
     }
 
     PackOptions options;
-    // The launcher and the installer are built next to the packager. Without
-    // an installer there, the file carries none (a named one must exist).
+    // The launcher, the installer and the server scripts are built next to
+    // the packager. Without an installer there, the file carries none (a
+    // named one must exist); without the scripts, only those the manifest
+    // names.
     const std::filesystem::path toolFolder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     options.launcherPath = (toolFolder / "ks-launch").string();
     std::error_code ec;
     if (std::filesystem::is_regular_file(toolFolder / "setup", ec))
         options.setupPath = (toolFolder / "setup").string();
+    if (std::filesystem::is_directory(toolFolder / "server-scripts", ec))
+        options.serverScriptsFolder = (toolFolder / "server-scripts").string();
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "-o" && i + 1 < args.size())
             options.outputPath = args[++i];
