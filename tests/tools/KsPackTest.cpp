@@ -157,7 +157,7 @@ TEST_F(KsPackTest, ServerScriptsComeFromTheManifestOrFromTheFolderBesideThePacka
         ASSERT_TRUE(trailer.Read());
         archive catalogue;
         LocaleFileFinder finder;
-        ASSERT_TRUE(UnpackDescription(trailer, dir.path().string(), catalogue.descriptionFile));
+        ASSERT_EQ(UnpackDescription(trailer, dir.path().string(), catalogue.descriptionFile), DescriptionUnpack::Unpacked);
         ASSERT_TRUE(catalogue.Load(dir / "program/", finder, false));
         for (const auto& e : expected) {
             SCOPED_TRACE(file + " " + e.name);
