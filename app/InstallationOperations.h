@@ -10,6 +10,8 @@ public:
     explicit LocalInstallationOperations(Installer& installer) : LocalOperations(installer), installer_(installer) {}
 
     bool TestHTTPSettings(InstallerWorkerThread& worker) override;
+    bool InstallLoaders(InstallerWorkerThread& worker) override;
+    bool RunPostInstallScript(InstallerWorkerThread& worker) override;
 
 private:
     Installer& installer_;

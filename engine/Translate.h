@@ -11,3 +11,7 @@ using Translator = std::function<std::string(const char* text)>;
 // Installed once, before any worker thread starts.
 void SetTranslator(Translator translator);
 std::string Tr(const char* text);
+
+// `format` with its first "%s" or "%i" replaced by `value`. Translate the
+// format first, so that a translation keeps the placeholder.
+std::string WithValue(std::string format, const std::string& value);

@@ -11,14 +11,6 @@ namespace {
 
 constexpr int kHttpTestMessage = 7;
 
-std::string WithValue(std::string format, const std::string& value) {
-    if (const std::size_t slot = format.find("%s"); slot != std::string::npos)
-        format.replace(slot, 2, value);
-    else if (const std::size_t number = format.find("%i"); number != std::string::npos)
-        format.replace(number, 2, value);
-    return format;
-}
-
 }  // namespace
 
 std::string HttpTestFailureText(long status, const std::string& folder, const std::string& webHost) {

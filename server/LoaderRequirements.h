@@ -1,0 +1,11 @@
+// Action 4: can the application run on this server? It can when it needs no
+// Loaders, or when the Loaders there are recent enough; otherwise run-time
+// loading must be possible, or the user is told what the server
+// administrator has to change.
+#pragma once
+
+class Installer;
+
+// True when the installation can go on; otherwise a message of kind 5 (no
+// log offered, no Retry) has been sent.
+bool CheckLoaderRequirements(Installer& installer);
