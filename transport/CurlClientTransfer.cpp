@@ -83,20 +83,9 @@ CURLcode CCurlClient::Transfer(const TransferRequest& request, bool reuse) {
         return CURLE_FAILED_INIT;
     }
     CommandList commands;
-    if (!request.command.empty()) {
-        commands.reset(curl_slist_append(nullptr, request.command.c_str()));
-        if (!commands) {
-            return CURLE_FAILED_INIT;
-        }
-    }
     CommandList headers;
-    for (const std::string& header : httpHeaders) {
-        curl_slist* appended = curl_slist_append(headers.get(), header.c_str());
-        if (!appended) {
-            return CURLE_FAILED_INIT;
-        }
-        headers.release();
-        headers.reset(appended);
+    if ((!request.command.empty() && !AppendLines(commands, {request.command})) || !AppendLines(headers, httpHeaders)) {
+        return CURLE_FAILED_INIT;
     }
     ApplyOptions(handle, request, commands.get());
     if (headers && !IsFtpUrl(request.url)) {

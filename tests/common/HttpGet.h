@@ -19,15 +19,7 @@ inline HttpReply HttpGet(const std::string& url, const std::vector<std::string>&
     HttpReply reply;
     EasyHandle handle(curl_easy_init());
     CommandList headerList;
-    for (const std::string& header : headers) {
-        curl_slist* longer = curl_slist_append(headerList.get(), header.c_str());
-        if (!longer) {
-            return reply;
-        }
-        headerList.release();
-        headerList.reset(longer);
-    }
-    if (!handle) {
+    if (!handle || !AppendLines(headerList, headers)) {
         return reply;
     }
     CURL* h = handle.get();
