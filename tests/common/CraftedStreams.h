@@ -53,9 +53,9 @@ inline std::string GzipWithZeros(std::string_view head, uint64_t zeros) {
     return out + Deflate(std::string(zeros % kPiece, '\0'), DeflateFormat::Gzip);
 }
 
-// A gzip stream of `data` that stops cleanly after it, but without the
-// stream's end: as if the file had been cut exactly there.
-inline std::string GzipWithoutEnd(std::string_view data) {
+// A gzip stream of `data`; without its end when `ended` is false, as if the
+// file had been cut exactly after the data.
+inline std::string GzipOf(std::string_view data, bool ended = true) {
     z_stream z{};
     EXPECT_EQ(deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
     std::string out(deflateBound(&z, static_cast<uLong>(data.size())) + 64, '\0');
@@ -63,8 +63,10 @@ inline std::string GzipWithoutEnd(std::string_view data) {
     z.avail_in = static_cast<uInt>(data.size());
     z.next_out = reinterpret_cast<Bytef*>(out.data());
     z.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&z, Z_SYNC_FLUSH), Z_OK);
+    EXPECT_EQ(deflate(&z, ended ? Z_FINISH : Z_SYNC_FLUSH), ended ? Z_STREAM_END : Z_OK);
     out.resize(z.total_out);
     deflateEnd(&z);
     return out;
 }
+
+inline std::string GzipWithoutEnd(std::string_view data) { return GzipOf(data, false); }

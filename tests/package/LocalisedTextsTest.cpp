@@ -9,6 +9,7 @@
 #include "package/SectionTrailer.h"
 #include "package/TarSection.h"
 #include "tests/common/Bytes.h"
+#include "tests/common/CraftedStreams.h"
 #include "tests/common/TarBlocks.h"
 #include "tests/common/TempDir.h"
 
@@ -50,19 +51,7 @@ InstallationFile WriteInstallationFile(const TempDir& dir, const std::string& te
     return file;
 }
 
-std::string Gzip(const std::string& data) {
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(deflateBound(&z, data.size()) + 64, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    z.avail_in = static_cast<uInt>(data.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
+std::string Gzip(const std::string& data) { return GzipOf(data); }
 
 // Compressible but not trivial.
 std::string SampleText(size_t size, unsigned seed = 1) {
