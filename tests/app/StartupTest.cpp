@@ -2,6 +2,9 @@
 #include "engine/Installer.h"
 #include "engine/Translate.h"
 #include "platform/NamedSemaphore.h"
+#include "package/DescriptionUnpacker.h"
+#include "tests/common/CraftedInstallFile.h"
+#include "tests/common/CraftedStreams.h"
 #include "tests/common/TempDir.h"
 #include "tests/platform/ScopedEnv.h"
 #include "tools/ks-pack/InstallFileWriter.h"
@@ -141,6 +144,16 @@ protected:
         return Pack(manifest, "fr-" + defaultLanguage + ".bin");
     }
 
+    // A copy of `file` whose description inflates past the limit of any
+    // real one: a damaged installation file.
+    std::string WithDescriptionPastItsLimit(const std::string& file) {
+        InstallFileSections sections = crafted::ReadSections(file);
+        sections.description = ZlibWithZeros("", kMaxDescriptionBytes + 1);
+        const std::string damaged = dir / "huge-description.bin";
+        crafted::WriteInstallFile(damaged, sections);
+        return damaged;
+    }
+
     // A copy of `file` whose description offset lies past its end.
     std::string WithOffsetPastTheEnd(const std::string& file) {
         std::string bytes = ReadFile(file);
@@ -191,6 +204,8 @@ TEST_F(StartupTest, StopsWithAMessageAndSignalsTheLauncherWhereDue) {
         {"shorter than a trailer", {program, dir.Write("short.bin", "0123456789"), "1", "0"}, "Setup", corrupt,
          kWarning, 0, 1},
         {"offset past the end", {program, WithOffsetPastTheEnd(file), "1", "0"}, "Setup", corrupt, kWarning, 0, 1},
+        {"description past its limit", {program, WithDescriptionPastItsLimit(file), "1", "0"}, "Setup", corrupt,
+         kWarning, 0, 1},
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.what);
