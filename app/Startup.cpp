@@ -30,13 +30,6 @@ public:
     TransferLibraryScope& operator=(const TransferLibraryScope&) = delete;
 };
 
-// The format is translated first, so a translation keeps the placeholder.
-std::string WithPath(std::string format, const std::string& path) {
-    if (const size_t at = format.find("%s"); at != std::string::npos)
-        format.replace(at, 2, path);
-    return format;
-}
-
 }  // namespace
 
 Startup::Startup(std::vector<std::string> arguments, MessageBoxes& messages, WizardFactory makeWizard,
@@ -78,7 +71,7 @@ int Startup::RunInstallation() {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(run.installFilePath, ec)) {
         SignalLauncher();
-        messages_.Show(kProductCaption, WithPath(Tr("Installation file not found at:\n%s"), run.installFilePath),
+        messages_.Show(kProductCaption, WithValue(Tr("Installation file not found at:\n%s"), run.installFilePath),
                        kCentred);
         return kStopped;
     }

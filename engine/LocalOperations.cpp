@@ -14,11 +14,10 @@ constexpr int kServerErrorKind = 5;
 constexpr int kTidyWarningKind = 6;
 
 std::string TidyWarning(const std::string& workPath) {
-    std::string text =
-        Tr("It was not possible to delete some temporary files or folders\nin the server's working folder '%s'.\n\n");
-    if (const std::size_t slot = text.find("%s"); slot != std::string::npos)
-        text.replace(slot, 2, workPath);
-    return text + Tr("You may need to delete these items manually.\n");
+    return WithValue(Tr("It was not possible to delete some temporary files or folders\nin the server's working "
+                        "folder '%s'.\n\n"),
+                     workPath) +
+           Tr("You may need to delete these items manually.\n");
 }
 
 }  // namespace

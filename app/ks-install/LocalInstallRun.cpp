@@ -247,13 +247,6 @@ int LocalInstallRun::Finish(bool completed) {
     return kFailed;
 }
 
-std::string Formatted(const std::string& format, const std::string& value) {
-    std::string text = format;
-    if (const std::size_t slot = text.find("%s"); slot != std::string::npos)
-        text.replace(slot, 2, value);
-    return text;
-}
-
 int Fail(const std::string& text) {
     std::cerr << "ks-install: " << text << std::endl;
     return kFailed;
@@ -264,7 +257,7 @@ int Fail(const std::string& text) {
 int RunLocalInstallation(const CommandLine& line) {
     std::error_code ec;
     if (!fs::is_regular_file(line.installFile, ec))
-        return Fail(Formatted(Tr("Installation file not found at:\n%s"), line.installFile));
+        return Fail(WithValue(Tr("Installation file not found at:\n%s"), line.installFile));
     SectionTrailer trailer(line.installFile);
     if (!trailer.Read())
         return Fail(CorruptInstallerText());

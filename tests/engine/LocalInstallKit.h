@@ -88,6 +88,21 @@ private:
     }
 };
 
+// Operations that do nothing and fail; a test overrides the ones it scripts.
+class IdleOperations : public InstallerOperations {
+public:
+    bool UploadPackage(InstallerWorkerThread&) override { return false; }
+    bool InstallLocally(InstallerWorkerThread&) override { return false; }
+    void PreInstallCheck(InstallerWorkerThread&) override {}
+    bool RemoveInstallation(InstallerWorkerThread&) override { return false; }
+    bool InstallLoaders(InstallerWorkerThread&) override { return false; }
+    void Tidy(InstallerWorkerThread&) override {}
+    bool TestHTTPSettings(InstallerWorkerThread&) override { return false; }
+    bool RetrieveConfigFiles(InstallerWorkerThread&) override { return false; }
+    bool SaveConfigFiles(InstallerWorkerThread&) override { return false; }
+    bool RunPostInstallScript(InstallerWorkerThread&) override { return false; }
+};
+
 // Answers from a script and keeps what was asked.
 class ScriptedPrompt : public Prompt {
 public:

@@ -33,7 +33,7 @@ using Body = std::function<bool(InstallerWorkerThread&)>;
 
 // Each upload action runs the next body added, or the standing one when
 // none is left; every other action does nothing.
-class ScriptedOperations : public InstallerOperations {
+class ScriptedOperations : public IdleOperations {
 public:
     void Add(Body body) {
         std::lock_guard lock(mutex_);
@@ -42,15 +42,6 @@ public:
     Body standing;
 
     bool UploadPackage(InstallerWorkerThread& worker) override { return Next()(worker); }
-    bool InstallLocally(InstallerWorkerThread&) override { return false; }
-    void PreInstallCheck(InstallerWorkerThread&) override {}
-    bool RemoveInstallation(InstallerWorkerThread&) override { return false; }
-    bool InstallLoaders(InstallerWorkerThread&) override { return false; }
-    void Tidy(InstallerWorkerThread&) override {}
-    bool TestHTTPSettings(InstallerWorkerThread&) override { return false; }
-    bool RetrieveConfigFiles(InstallerWorkerThread&) override { return false; }
-    bool SaveConfigFiles(InstallerWorkerThread&) override { return false; }
-    bool RunPostInstallScript(InstallerWorkerThread&) override { return false; }
 
 private:
     Body Next() {

@@ -123,22 +123,13 @@ TEST_F(WorkerThreadTest, PauseHoldsTheWorkerAtACheckpointUntilResumedOrStopped) 
 }
 
 // Stands for a Loader step that offers Retry and waits for the user.
-class AskingOperations : public InstallerOperations {
+class AskingOperations : public IdleOperations {
 public:
     explicit AskingOperations(Installer& installer) : installer_(installer) {}
     bool InstallLoaders(InstallerWorkerThread& worker) override {
         answer = worker.WaitForAnswer(installer_.stepProgress, 5, "The Loader server did not answer.", true);
         return answer == 0;
     }
-    bool UploadPackage(InstallerWorkerThread&) override { return false; }
-    bool InstallLocally(InstallerWorkerThread&) override { return false; }
-    void PreInstallCheck(InstallerWorkerThread&) override {}
-    bool RemoveInstallation(InstallerWorkerThread&) override { return false; }
-    void Tidy(InstallerWorkerThread&) override {}
-    bool TestHTTPSettings(InstallerWorkerThread&) override { return false; }
-    bool RetrieveConfigFiles(InstallerWorkerThread&) override { return false; }
-    bool SaveConfigFiles(InstallerWorkerThread&) override { return false; }
-    bool RunPostInstallScript(InstallerWorkerThread&) override { return false; }
 
     std::atomic<int> answer{-1};
 
