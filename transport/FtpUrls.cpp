@@ -23,8 +23,13 @@ std::string FtpUrlForLibrary(std::string_view url) {
     }
     std::string result(url.substr(0, pathStart));
     for (const char c : url.substr(pathStart)) {
-        if (c == ' ') {
-            result += "%20";
+        if (c == ' ' || c == '#' || c == '?' || c == '%') {
+            // The library would take these as the URL's own syntax; escaped,
+            // the name reaches the server as it is.
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            result += '%';
+            result += kHex[static_cast<unsigned char>(c) >> 4];
+            result += kHex[c & 0xF];
         } else if (c != '/' || !result.ends_with('/')) {
             result += c;
         }

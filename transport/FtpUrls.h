@@ -19,7 +19,8 @@ std::string FTPDisplayURL(const InstallSettings& settings);
 // An FTP url as libcurl 7.88 takes it. Every run of "/" in the path becomes
 // one, so that a folder joined to a base URL that already ends in "/" still
 // lies below the login folder ("ftp://h/a//b/" is "ftp://h/a/b/", "ftp://h//"
-// is "ftp://h/") instead of being an absolute path; and spaces in the path
-// become "%20", because this libcurl refuses a URL with a raw space where
-// file and folder names may well contain one.
+// is "ftp://h/") instead of being an absolute path. Paths are taken as plain
+// names: a space, "#", "?" and "%" are escaped ("%20", "%23", "%3F", "%25"),
+// because this libcurl refuses a raw space and reads the others as the
+// URL's own syntax, while file and folder names may well contain them.
 std::string FtpUrlForLibrary(std::string_view url);

@@ -155,12 +155,14 @@ TEST_F(FtpCommandTranscript, NamesWithLineBreaksAreRefusedBeforeAnythingIsSent) 
     }
     EXPECT_EQ(server.Transcript(), std::vector<std::string>{});
 
-    // Escaped in the URL, the line break reaches the library, which refuses it too.
+    // Percent signs are part of the name, never an escape that could carry
+    // a line break into a command.
     CCurlClient client;
-    EXPECT_NE(client.PutBuffer(site + "n%0D%0ADELE%20x%2Ff.php", "n", 1, false, false), CURLE_OK);
-    for (const std::string& line : server.Transcript()) {
-        EXPECT_EQ(line.find("DELE"), std::string::npos) << line;
+    EXPECT_EQ(client.PutBuffer(site + "n%0D%0ADELE x%2Ff.php", "n", 1, false, false), CURLE_OK);
+    for (const std::string& command : OperationCommands(server.Transcript())) {
+        EXPECT_FALSE(command.starts_with("DELE")) << command;
     }
+    EXPECT_TRUE(fs::exists(server.Home() / "site/n%0D%0ADELE x%2Ff.php"));
     EXPECT_TRUE(fs::exists(server.Home() / "site/x/f.php"));
 }
 

@@ -31,7 +31,7 @@ TEST(FTPFolderURL, EscapesCredentialsButNotHostOrFolder) {
     EXPECT_EQ(FTPDisplayURL(settings), "ftp://ftp.example.test:2121/");
 }
 
-TEST(FtpUrlForLibrary, KeepsFoldersBelowTheLoginFolderAndEscapesSpaces) {
+TEST(FtpUrlForLibrary, KeepsFoldersBelowTheLoginFolderAndEscapesNameCharacters) {
     const struct {
         const char* url;
         const char* expected;
@@ -41,6 +41,7 @@ TEST(FtpUrlForLibrary, KeepsFoldersBelowTheLoginFolderAndEscapesSpaces) {
         {"ftp://u:p@h:21/a/b/", "ftp://u:p@h:21/a/b/"},
         {"ftp://h:21", "ftp://h:21"},
         {"ftp://u:p@h:21/public html/a b.php", "ftp://u:p@h:21/public%20html/a%20b.php"},
+        {"ftp://u:p%40x@h:21/a#1/b?c/100%.txt", "ftp://u:p%40x@h:21/a%231/b%3Fc/100%25.txt"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FtpUrlForLibrary(c.url), c.expected) << c.url;
