@@ -1,15 +1,59 @@
 #include "app/InstallationOperations.h"
 
+#include "engine/Installer.h"
 #include "server/HttpSettingsTest.h"
 #include "server/LoaderRequirements.h"
 #include "server/PostInstallScript.h"
+#include "server/RemotePreInstallCheck.h"
+#include "server/ServerFiles.h"
+#include "server/SetupScript.h"
+#include "transport/CurlClient.h"
+#include "transport/RemoteRemoval.h"
+#include "transport/RemoteUpload.h"
 
-bool LocalInstallationOperations::TestHTTPSettings(InstallerWorkerThread& worker) {
+namespace {
+constexpr int kRemoteRemovalStep = 3;
+}  // namespace
+
+bool InstallationOperations::Remote() const { return installer_.Settings().isRemote; }
+
+bool InstallationOperations::UploadPackage(InstallerWorkerThread& worker) {
+    SetupScript script(installer_.Settings(), installer_.catalogue.SetupScript.name, installer_.setupKey);
+    return ::UploadPackage(installer_, worker, script);
+}
+
+void InstallationOperations::PreInstallCheck(InstallerWorkerThread& worker) {
+    if (Remote())
+        RunRemotePreInstallCheck(installer_, worker);
+    else
+        LocalOperations::PreInstallCheck(worker);
+}
+
+bool InstallationOperations::TestHTTPSettings(InstallerWorkerThread& worker) {
     return ::TestHTTPSettings(installer_, worker);
 }
 
-bool LocalInstallationOperations::InstallLoaders(InstallerWorkerThread&) { return CheckLoaderRequirements(installer_); }
+bool InstallationOperations::InstallLoaders(InstallerWorkerThread&) { return CheckLoaderRequirements(installer_); }
 
-bool LocalInstallationOperations::RunPostInstallScript(InstallerWorkerThread&) {
+bool InstallationOperations::RunPostInstallScript(InstallerWorkerThread&) {
     return ::RunPostInstallScript(installer_);
 }
+
+bool InstallationOperations::RemoveInstalledFiles(InstallerWorkerThread& worker, bool& stopped) {
+    if (!Remote())
+        return LocalOperations::RemoveInstalledFiles(worker, stopped);
+    installer_.removalProgress.OnStep(kRemoteRemovalStep);
+    return ::RemoveInstalledFiles(installer_, worker, installer_.removalProgress, stopped);
+}
+
+bool InstallationOperations::DeleteCreatedFiles(const InstallSettings& settings, bool all) {
+    if (!settings.isRemote)
+        return LocalOperations::DeleteCreatedFiles(settings, all);
+    CCurlClient client;
+    client.Open();
+    const bool deleted = DeleteRemoteCreatedFiles(installer_, client, settings, all);
+    client.Close();
+    return deleted;
+}
+
+bool InstallationOperations::DeleteServerFiles() { return ::DeleteServerFiles(installer_); }

@@ -1,6 +1,7 @@
 #include "engine/LocalInstallation.h"
 
 #include "engine/ConfinedFolder.h"
+#include "engine/ChangedSettings.h"
 #include "engine/Installer.h"
 #include "engine/LocalRemoval.h"
 #include "engine/PackageArchive.h"
@@ -328,23 +329,12 @@ void Unpacking::ReportFailure() {
         installer_.localProgress.OnMessage(kLocalCode, failure_, false, false, -1);
 }
 
-// Files written under other settings may be taken away first; either way
-// the record forgets them.
-void OfferRemovalOfChangedFiles(Installer& installer, InstallerWorkerThread& worker, const InstallSettings& settings) {
-    if (!installer.log.SettingsChanged(ItemKind::LocalDisk, settings))
-        return;
-    const std::string question =
-        Tr("Settings changed.\n") + Tr("Delete installation files created with previous settings?");
-    if (worker.AskYesNo(installer.SetupTitle(), question))
-        RemoveLocalFiles(installer, worker, nullptr);
-    installer.log.ForgetChanged(ItemKind::LocalDisk, settings);
-}
-
 }  // namespace
 
 bool InstallLocally(Installer& installer, InstallerWorkerThread& worker) {
     const InstallSettings settings = installer.Settings();
-    OfferRemovalOfChangedFiles(installer, worker, settings);
+    OfferRemovalOfChangedFiles(installer, worker, ItemKind::LocalDisk, settings,
+                               [&] { RemoveLocalFiles(installer, worker, nullptr); });
     Unpacking unpacking(installer, worker, settings);
     if (unpacking.Run())
         return true;

@@ -48,12 +48,26 @@ bool LocalOperations::RemoveInstallation(InstallerWorkerThread& worker) {
     if (settings.workPath.empty())
         return true;  // nothing was ever made
     // Before the actions page reports, nothing was installed yet.
-    if (!installer_.listener.IsSet())
-        return DeleteLocalCreatedFiles(installer_, settings, true);
+    bool filesRemoved = true;
+    if (installer_.listener.IsSet()) {
+        bool stopped = false;
+        filesRemoved = RemoveInstalledFiles(worker, stopped);
+        if (stopped)
+            return true;  // the work folders stay for the next attempt
+    }
+    const bool serverFilesRemoved = DeleteServerFiles();
+    const bool createdRemoved = DeleteCreatedFiles(settings, true);
+    return filesRemoved && serverFilesRemoved && createdRemoved;
+}
+
+bool LocalOperations::RemoveInstalledFiles(InstallerWorkerThread& worker, bool& stopped) {
     installer_.removalProgress.OnStep(kRemovalStep);
-    const bool filesRemoved = RemoveLocalFiles(installer_, worker, &installer_.removalProgress);
-    const bool createdRemoved = DeleteLocalCreatedFiles(installer_, settings, true);
-    return filesRemoved && createdRemoved;
+    stopped = false;  // a stopped walk still lets the created folders go
+    return RemoveLocalFiles(installer_, worker, &installer_.removalProgress);
+}
+
+bool LocalOperations::DeleteCreatedFiles(const InstallSettings& settings, bool all) {
+    return DeleteLocalCreatedFiles(installer_, settings, all);
 }
 
 bool LocalOperations::InstallLoaders(InstallerWorkerThread&) {
@@ -63,7 +77,8 @@ bool LocalOperations::InstallLoaders(InstallerWorkerThread&) {
 void LocalOperations::Tidy(InstallerWorkerThread&) {
     const InstallSettings settings = installer_.Settings();
     installer_.Log("Starting tidy\n");
-    if (DeleteLocalCreatedFiles(installer_, settings, false))
+    DeleteServerFiles();
+    if (DeleteCreatedFiles(settings, false))
         return;
     installer_.Log("Can't delete temp files.\n");
     installer_.stepProgress.OnMessage(kTidyWarningKind, TidyWarning(settings.workPath), false, false, -1);

@@ -4,6 +4,7 @@
 // the installation with a message.
 #pragma once
 
+#include "engine/InstallSettings.h"
 #include "engine/InstallerOperations.h"
 
 #include <string>
@@ -30,6 +31,21 @@ public:
     bool RetrieveConfigFiles(InstallerWorkerThread& worker) override;
     bool SaveConfigFiles(InstallerWorkerThread& worker) override;
     bool RunPostInstallScript(InstallerWorkerThread& worker) override;
+
+protected:
+    // The steps of removal and tidying by target. The local forms are here;
+    // the FTP forms replace them where the installation goes to a server.
+    //
+    // Takes away the installed package files, reporting each; `stopped`
+    // when the user stopped it.
+    virtual bool RemoveInstalledFiles(InstallerWorkerThread& worker, bool& stopped);
+    // Deletes the placed files and the created folders (the temporary ones
+    // unless `all`). False when any deletion failed.
+    virtual bool DeleteCreatedFiles(const InstallSettings& settings, bool all);
+    // Asks the web server to delete the files only it can delete
+    // (serverCreatedFiles), before the script that does it goes. Nothing to
+    // do without the web server steps.
+    virtual bool DeleteServerFiles() { return true; }
 
 private:
     // True when the web server is not to be used; otherwise a message of

@@ -5,21 +5,23 @@
 
 #include "engine/InstallSettings.h"
 #include "transport/CurlClient.h"
+#include "transport/SetupScriptChannel.h"
 
 #include <string>
 
-class SetupScript {
+class SetupScript final : public SetupScriptChannel {
 public:
     SetupScript(const InstallSettings& settings, const std::string& fileName, const std::string& key);
 
     // Sends `query` ("?cmd=..."); on success `reply` holds the body. Retried
     // up to three times when told.
-    CURLcode Send(const std::string& query, std::string& reply, bool retry = true);
+    CURLcode Send(const std::string& query, std::string& reply, bool retry = true) override;
     // The reply to `query`, or empty when the request failed.
     std::string Ask(const std::string& query);
 
     // The script's address without credentials, for log lines.
-    const std::string& DisplayURL() const { return displayUrl_; }
+    const std::string& DisplayURL() const override { return displayUrl_; }
+    std::string LastErrorText() const override { return client_.GetErrorText(); }
     CCurlClient& Client() { return client_; }
 
 private:

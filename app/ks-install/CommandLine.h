@@ -1,25 +1,42 @@
 // The command line of ks-install:
-//   ks-install --local DIR INSTALLFILE [--url URL | --no-web-server] [--yes|--no]
-//              [--package-folder NAME] [--load-plugins]
+//   ks-install --local DIR INSTALLFILE [common options]
+//   ks-install --ftp ftp://USER@HOST[:PORT]/FOLDER/ INSTALLFILE [common options]
+//   common options: --url URL | --no-web-server   --connections N | --single-connection
+//                   --folder-name NAME   --yes | --no   --load-plugins
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+// The FTP account and folder of an --ftp address. The password never comes
+// from the command line.
+struct FtpTarget {
+    std::string user;
+    std::string host;
+    int port = 21;
+    std::string folder;  // relative to the account's home, "/"-separated, ends in "/" unless empty
+};
+
 struct CommandLine {
-    std::string localDir;     // the folder that receives the package folder
-    std::string installFile;  // the installation file
-    bool answerYes = false;   // how questions are answered; No unless --yes
+    std::string localDir;         // --local: the folder that receives the package folder
+    std::optional<FtpTarget> ftp;  // --ftp: the account and folder instead
+    std::string installFile;      // the installation file
+    bool answerYes = false;       // how questions are answered; No unless --yes
     std::optional<std::string> packageFolder;  // replaces the package's own name; may be empty
     // The package's plug-in libraries run code of their own: loaded only when asked for.
     bool loadPlugins = false;
     std::optional<std::string> webAddress;  // where the package folder appears on the web
     bool noWebServer = false;               // no web server steps at all
+    std::optional<int> connections;         // FTP connections of the upload; 1 with --single-connection
 };
 
 // `args` without the program name. Nothing, with `error` set, when the
 // arguments do not fit.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+
+// ftp://USER@HOST[:PORT]/FOLDER/ with "%XX" escapes in the user name. Nothing
+// for any other form.
+std::optional<FtpTarget> ParseFtpAddress(const std::string& address);
 
 const char* Usage();

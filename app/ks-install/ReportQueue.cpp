@@ -38,6 +38,8 @@ void ReportQueue::OnMessage(int kind, const std::string& text, bool offerLog, bo
     Push(MessageReport{{kind, text, offerLog, offerRetry}});
 }
 
+void ReportQueue::OnCheckProgress(int step) { Push(CheckProgressReport{step}); }
+
 void ReportQueue::OnCheckDone(bool webFolderFound) { Push(CheckDoneReport{webFolderFound}); }
 
 void ReportQueue::OnCheckFailed(const std::string& message) { Push(CheckFailedReport{message}); }

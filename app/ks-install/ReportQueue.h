@@ -34,6 +34,9 @@ struct TaskDoneReport {
 struct MessageReport {
     ActionMessage message;
 };
+struct CheckProgressReport {
+    int step = 0;
+};
 struct CheckDoneReport {
     bool webFolderFound = false;
 };
@@ -47,8 +50,8 @@ struct QuestionReport {
     Prompt::Answer answer;
 };
 
-using WorkerReport = std::variant<StepReport, ProgressReport, TaskDoneReport, MessageReport, CheckDoneReport,
-                                  CheckFailedReport, QuestionReport>;
+using WorkerReport = std::variant<StepReport, ProgressReport, TaskDoneReport, MessageReport, CheckProgressReport,
+                                  CheckDoneReport, CheckFailedReport, QuestionReport>;
 
 class ReportQueue final : public ProgressSink, public CCheckListener, public Prompt {
 public:
@@ -58,8 +61,7 @@ public:
                             int count) override;
     void OnTaskDone(int code) override;
     void OnMessage(int kind, const std::string& text, bool offerLog, bool offerRetry, int helpContext) override;
-    // The terminal shows no stages of the check.
-    void OnCheckProgress(int) override {}
+    void OnCheckProgress(int step) override;
     void OnCheckDone(bool webFolderFound) override;
     void OnCheckFailed(const std::string& message) override;
     void Ask(const std::string& caption, const std::string& text, Answer answer) override;

@@ -39,7 +39,12 @@ bool TerminalHost::ShowErrorDialog(const ActionMessage& message) {
     return retry;
 }
 
-void TerminalHost::Log(const std::string& text) { installer_.Log(text); }
+// The sequence logs only what the user should see as well (the halving of
+// the FTP connections).
+void TerminalHost::Log(const std::string& text) {
+    installer_.Log(text);
+    view_.Message(text.ends_with('\n') ? text.substr(0, text.size() - 1) : text);
+}
 
 void TerminalHost::ShowOnlyTask(const std::string& task) { view_.Task(task); }
 

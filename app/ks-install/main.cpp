@@ -1,6 +1,6 @@
 // ks-install: installs a package from the command line, without a window.
 #include "app/ks-install/CommandLine.h"
-#include "app/ks-install/LocalInstallRun.h"
+#include "app/ks-install/InstallRun.h"
 
 #include <iostream>
 
@@ -11,5 +11,5 @@ int main(int argc, char** argv) {
         std::cerr << "ks-install: " << error << '\n' << Usage();
         return 2;
     }
-    return RunLocalInstallation(*line);
+    return RunInstallation(*line);
 }

@@ -1,20 +1,24 @@
-#include "app/ks-install/LocalInstallRun.h"
+#include "app/ks-install/InstallRun.h"
 
 #include "app/InstallationOperations.h"
 #include "app/ks-install/AnswerPolicy.h"
-#include "app/ks-install/HttpLogin.h"
+#include "app/ks-install/InterruptWatch.h"
 #include "app/ks-install/ReportQueue.h"
+#include "app/ks-install/TerminalInput.h"
 #include "platform/PrivateRunFolder.h"
 #include "app/ks-install/TerminalHost.h"
 #include "app/ks-install/TerminalView.h"
 #include "engine/ActionSequence.h"
+#include "engine/CheckStepTexts.h"
 #include "engine/Installer.h"
 #include "engine/ProbeProgress.h"
 #include "engine/ReviewText.h"
+#include "engine/SettingsStore.h"
 #include "engine/Translate.h"
 #include "engine/UrlText.h"
 #include "package/PackageCatalogue.h"
 #include "package/SectionTrailer.h"
+#include "platform/SettingsBackend.h"
 
 #include <filesystem>
 #include <iostream>
@@ -34,9 +38,11 @@ constexpr int kHttpTestMessage = 7;
 // What the HTTP settings test says when the web server asks for a login.
 constexpr const char* kLoginWanted = "ACCESS";
 
-class LocalInstallRun {
+class InstallRun {
 public:
-    LocalInstallRun(const CommandLine& line, SectionTrailer& trailer, const std::string& programPath);
+    // `ftpPassword` is used for an FTP target only.
+    InstallRun(const CommandLine& line, SectionTrailer& trailer, const std::string& programPath,
+               const std::string& ftpPassword);
     int Run();
 
 private:
@@ -52,6 +58,7 @@ private:
     std::optional<WorkerReport> NextReport();
     void Handle(const WorkerReport& report);
     void On(const StepReport& report) { view_.Step(report.code); }
+    void On(const CheckProgressReport& report);
     void On(const ProgressReport& report);
     void On(const TaskDoneReport& report) { sequence_.OnTaskDone(report.code); }
     void On(const MessageReport& report);
@@ -60,18 +67,26 @@ private:
     void On(const CheckDoneReport&) {}
     void On(const CheckFailedReport&) {}
     std::string StalledText() const;
+    // Ctrl-C: asks the cancel question while the worker waits; true when
+    // the run is to end.
+    bool ConfirmCancel();
+    void SaveSettings();
     int Finish(bool completed);
 
     ReportQueue queue_;  // outlives every worker that posts to it
     archive catalogue_;
-    std::unique_ptr<LocalInstallationOperations> operations_;
+    std::unique_ptr<InstallationOperations> operations_;
     Installer installer_;  // goes first: it stops and waits for its workers
     TerminalView view_{std::cout, isatty(STDOUT_FILENO) != 0};
     AnswerPolicy policy_;
     TerminalHost host_{installer_, view_, policy_};
     ActionSequence sequence_{host_};
+    InterruptWatch interrupts_;
     std::string error_;  // the last error the user was shown
+    std::optional<std::string> givenWebAddress_;
     bool webAddressKnown_ = false;
+    bool cancelled_ = false;
+    bool cleaningUp_ = false;
 };
 
 // No launcher stands in front of this run, so there is no stub version.
@@ -79,30 +94,41 @@ InstallerArguments ArgumentsFor(const CommandLine& line, const std::string& prog
     return InstallerArguments{programPath, line.installFile, "0", "0", "", line.loadPlugins};
 }
 
-LocalInstallRun::LocalInstallRun(const CommandLine& line, SectionTrailer& trailer, const std::string& programPath)
+InstallRun::InstallRun(const CommandLine& line, SectionTrailer& trailer, const std::string& programPath,
+                       const std::string& ftpPassword)
     : installer_(catalogue_, trailer, ArgumentsFor(line, programPath)), policy_(line.answerYes) {
-    operations_ = std::make_unique<LocalInstallationOperations>(installer_);
+    operations_ = std::make_unique<InstallationOperations>(installer_);
     installer_.operations = operations_.get();
     installer_.prompt = &queue_;
     installer_.SetListener(&queue_);
-    installer_.isRemote = false;
+    installer_.isRemote = line.ftp.has_value();
     installer_.SetUseWebServer(!line.noWebServer);
     if (line.webAddress) {
-        installer_.SetWebAddress(WebFolderAddress(*line.webAddress));
+        givenWebAddress_ = WebFolderAddress(*line.webAddress);
+        installer_.SetWebAddress(*givenWebAddress_);
         webAddressKnown_ = true;
     }
-    std::string localDir = fs::absolute(line.localDir).lexically_normal().string();
-    installer_.localDir = localDir.ends_with('/') ? localDir : localDir + "/";
+    if (line.ftp) {
+        installer_.SetFTPAccount(line.ftp->host, line.ftp->folder, line.ftp->user, ftpPassword);
+        installer_.ftpPort = line.ftp->port;
+    } else {
+        std::string localDir = fs::absolute(line.localDir).lexically_normal().string();
+        installer_.localDir = localDir.ends_with('/') ? localDir : localDir + "/";
+    }
+    if (line.connections) {
+        installer_.maxConnections = *line.connections;
+        installer_.multiConnections = *line.connections > 1;
+    }
     if (line.packageFolder)
         installer_.SetPackageFolderName(*line.packageFolder);  // valid: the command line was checked
 }
 
-int LocalInstallRun::Run() {
+int InstallRun::Run() {
     if (!installer_.packageDefect.empty()) {
         error_ = CorruptInstallerText();
         return Finish(false);
     }
-    if (installer_.useWebServer && !webAddressKnown_) {
+    if (installer_.useWebServer && !webAddressKnown_ && !installer_.isRemote) {
         // A local folder has no web folder search to find it.
         error_ = "the web address of the package folder is not known: give it with --url URL, or install without "
                  "the web server steps with --no-web-server";
@@ -112,17 +138,24 @@ int LocalInstallRun::Run() {
         CleanUp();
         return Finish(false);
     }
-    return Finish(RunSequence());
+    const bool completed = RunSequence();
+    if (cancelled_)
+        CleanUp();
+    else
+        SaveSettings();
+    return Finish(completed);
 }
 
-void LocalInstallRun::CleanUp() {
+void InstallRun::CleanUp() {
+    // The worker told to stop ends before the clean-up starts.
+    cleaningUp_ = true;
     if (!installer_.StartAction(kActionRemoveInstallation))
         return;
     while (NextReport()) {
     }
 }
 
-bool LocalInstallRun::RunCheck() {
+bool InstallRun::RunCheck() {
     ActionArguments arguments;
     arguments.checkListener = &queue_;
     if (!installer_.StartAction(kActionPreInstallCheck, std::move(arguments))) {
@@ -137,15 +170,24 @@ bool LocalInstallRun::RunCheck() {
         }
         if (const auto* done = std::get_if<CheckDoneReport>(&*report)) {
             webAddressKnown_ = webAddressKnown_ || done->webFolderFound;
+            // The address given on the command line wins over the one found.
+            if (givenWebAddress_)
+                installer_.SetWebAddress(*givenWebAddress_);
+            if (installer_.useWebServer && !webAddressKnown_) {
+                error_ = "the web folder search found no web address for " + installer_.ftpHost +
+                         ": give it with --url URL, or install without the web server steps with --no-web-server";
+                return false;
+            }
             return true;
         }
         Handle(*report);
     }
-    error_ = Tr("The check of the installation folder ended without a result.");
+    if (error_.empty())
+        error_ = Tr("The check of the installation folder ended without a result.");
     return false;
 }
 
-bool LocalInstallRun::RunWebServerTest() {
+bool InstallRun::RunWebServerTest() {
     if (installer_.useWebServer) {
         std::optional<std::string> failure = TestWebServer();
         if (failure == kLoginWanted) {
@@ -169,7 +211,7 @@ bool LocalInstallRun::RunWebServerTest() {
     return true;
 }
 
-std::optional<std::string> LocalInstallRun::TestWebServer() {
+std::optional<std::string> InstallRun::TestWebServer() {
     ActionArguments arguments;
     arguments.checkListener = &queue_;
     if (!installer_.StartAction(kActionTestHttpSettings, std::move(arguments)))
@@ -189,7 +231,7 @@ std::optional<std::string> LocalInstallRun::TestWebServer() {
     return Tr("The test of the web address ended without a result.");
 }
 
-bool LocalInstallRun::RunSequence() {
+bool InstallRun::RunSequence() {
     sequence_.Start();
     while (!host_.Finished()) {
         std::optional<WorkerReport> report = NextReport();
@@ -205,38 +247,75 @@ bool LocalInstallRun::RunSequence() {
     return !host_.Incomplete();
 }
 
-std::optional<WorkerReport> LocalInstallRun::NextReport() {
-    return queue_.Next([this] { return installer_.AnyWorkerRunning(); });
+std::optional<WorkerReport> InstallRun::NextReport() {
+    for (;;) {
+        std::optional<WorkerReport> report =
+            queue_.Next([this] { return !InterruptWatch::Pending() && installer_.AnyWorkerRunning(); });
+        if (report || !InterruptWatch::Take())
+            return report;
+        if (ConfirmCancel())
+            return std::nullopt;
+    }
 }
 
-void LocalInstallRun::Handle(const WorkerReport& report) {
+bool InstallRun::ConfirmCancel() {
+    installer_.PauseCurrent();
+    const std::string question =
+        (cleaningUp_ ? Tr("Rollback is not complete.") + "\n" + Tr("If you quit now, some installation files may persist.")
+                     : Tr("Installation is not complete.") + "\n" +
+                           Tr("If you quit now, the application will not be installed.")) +
+        "\n\n" + Tr("Exit this program?");
+    // Without a terminal to answer on, Ctrl-C means what it says.
+    const bool quit = !isatty(STDIN_FILENO) || AskYesNoOnTerminal(question);
+    view_.Question(question, quit);
+    installer_.ResumeCurrent();
+    if (!quit)
+        return false;
+    installer_.StopCurrent();
+    cancelled_ = true;
+    error_ = Tr("The installation was cancelled.");
+    return true;
+}
+
+void InstallRun::On(const CheckProgressReport& report) {
+    const std::string text = CheckStatusText(report.step);
+    if (!text.empty())
+        view_.Task(text);
+}
+
+void InstallRun::Handle(const WorkerReport& report) {
     std::visit([this](const auto& r) { On(r); }, report);
 }
 
-void LocalInstallRun::On(const ProgressReport& report) {
+void InstallRun::On(const ProgressReport& report) {
     if (const std::optional<int> speed = view_.Progress(report.progress))
         installer_.SetSpeed(*speed);
 }
 
-void LocalInstallRun::On(const MessageReport& report) {
+void InstallRun::On(const MessageReport& report) {
     if (report.message.kind != kTidyWarning)
         error_ = report.message.text;
     sequence_.OnMessage(report.message);
 }
 
-void LocalInstallRun::On(const QuestionReport& report) {
+void InstallRun::On(const QuestionReport& report) {
     const bool answer = policy_.Answer();
     view_.Question(report.text, answer);
     report.answer(answer);
 }
 
-std::string LocalInstallRun::StalledText() const {
+std::string InstallRun::StalledText() const {
     if (installer_.archiveType == ArchiveKind::Unknown)
         return Tr("The installation file holds no package archive of a known kind.");
     return error_.empty() ? Tr("The installation stopped before it was complete.") : error_;
 }
 
-int LocalInstallRun::Finish(bool completed) {
+void InstallRun::SaveSettings() {
+    platform::SettingsBackend backend;
+    SettingsStore(installer_, catalogue_, backend).Save();
+}
+
+int InstallRun::Finish(bool completed) {
     view_.EndProgress();
     installer_.WaitForWorkers();
     installer_.Log("ks-install exited.\n");
@@ -254,10 +333,17 @@ int Fail(const std::string& text) {
 
 }  // namespace
 
-int RunLocalInstallation(const CommandLine& line) {
+int RunInstallation(const CommandLine& line) {
     std::error_code ec;
     if (!fs::is_regular_file(line.installFile, ec))
         return Fail(WithValue(Tr("Installation file not found at:\n%s"), line.installFile));
+    std::string ftpPassword;
+    if (line.ftp) {
+        const std::optional<std::string> password = AskFtpPassword(line.ftp->user, line.ftp->host);
+        if (!password)
+            return Fail("the FTP password is not known: set KS_FTP_PASSWORD or run on a terminal");
+        ftpPassword = *password;
+    }
     SectionTrailer trailer(line.installFile);
     if (!trailer.Read())
         return Fail(CorruptInstallerText());
@@ -265,9 +351,11 @@ int RunLocalInstallation(const CommandLine& line) {
     const platform::PrivateRunFolder folder(error);
     if (folder.empty())
         return Fail(error);
-    fs::create_directories(line.localDir, ec);
-    if (ec)
-        return Fail("cannot create " + line.localDir + ": " + ec.message());
-    LocalInstallRun run(line, trailer, folder.path() + "/ks-install");
+    if (!line.ftp) {
+        fs::create_directories(line.localDir, ec);
+        if (ec)
+            return Fail("cannot create " + line.localDir + ": " + ec.message());
+    }
+    InstallRun run(line, trailer, folder.path() + "/ks-install", ftpPassword);
     return run.Run();
 }
