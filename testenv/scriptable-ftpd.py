@@ -27,6 +27,10 @@ STOR_REPLIES = {
 def parse_arguments():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, required=True)
+    parser.add_argument("--address", default="127.0.0.1",
+                        help="the loopback address to listen on")
+    parser.add_argument("--upload-bandwidth", type=int, metavar="BYTES", default=0,
+                        help="bytes per second that all uploads together may send")
     parser.add_argument("--home", required=True)
     parser.add_argument("--user", required=True)
     parser.add_argument("--password", required=True)
@@ -73,6 +77,35 @@ def closed_port():
     return port
 
 
+class SharedLink:
+    """One upload link for every data connection: each received chunk books
+    its time on the link, and the connection's thread sleeps until then."""
+
+    def __init__(self, bytes_per_second):
+        self._rate = float(bytes_per_second)
+        self._lock = threading.Lock()
+        self._free_at = 0.0
+
+    def carry(self, count):
+        with self._lock:
+            start = max(time.monotonic(), self._free_at)
+            self._free_at = start + count / self._rate
+            done_at = self._free_at
+        time.sleep(max(0.0, done_at - time.monotonic()))
+
+
+def limited_dtp_handler(base, link):
+    class LimitedDTPHandler(base):
+        def handle_read(self):
+            before = self.tot_bytes_received
+            super().handle_read()
+            link.carry(self.tot_bytes_received - before)
+
+        handle_read_event = handle_read
+
+    return LimitedDTPHandler
+
+
 class DroppingDTPHandler(DTPHandler):
     """Hangs up the data and the control connection after the first bytes."""
 
@@ -93,6 +126,8 @@ def make_handler(options, transcript):
         auth_failed_timeout = 0  # no 3 s pause after a refused login
         banner = "scriptable test server ready"
         dtp_handler = DroppingDTPHandler if options.drop_in_stor else DTPHandler
+        if options.upload_bandwidth:
+            dtp_handler = limited_dtp_handler(dtp_handler, SharedLink(options.upload_bandwidth))
 
         def on_connect(self):
             self._session = transcript.new_session()
@@ -154,8 +189,8 @@ def make_handler(options, transcript):
             if not options.broken_passive:
                 return super().ftp_PASV(line)
             port = closed_port()
-            self.respond("227 Entering passive mode (127,0,0,1,%d,%d)."
-                         % (port >> 8, port & 0xFF))
+            self.respond("227 Entering passive mode (%s,%d,%d)."
+                         % (options.address.replace(".", ","), port >> 8, port & 0xFF))
             return None
 
         def ftp_EPSV(self, line):
@@ -174,7 +209,7 @@ def main():
     authorizer.add_user(options.user, options.password, options.home, perm="elradfmwMT")
     handler = make_handler(options, Transcript(options.transcript))
     handler.authorizer = authorizer
-    server = ThreadedFTPServer(("127.0.0.1", options.port), handler)
+    server = ThreadedFTPServer((options.address, options.port), handler)
     server.serve_forever()
 
 

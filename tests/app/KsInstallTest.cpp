@@ -143,7 +143,13 @@ TEST_F(KsInstallTest, CommandLineAndFileProblemsAreRefused) {
         int status;
         std::string err;
     } cases[] = {
-        {"no arguments", "", 2, "ks-install: --local DIR INSTALLFILE is required\n"},
+        {"no arguments", "", 2, "ks-install: --local DIR INSTALLFILE or --ftp ADDRESS INSTALLFILE is required\n"},
+        {"password in the FTP address", "--ftp ftp://user:secret@h/ b", 2,
+         "ks-install: --ftp \"ftp://user:secret@h/\" is not of the form ftp://USER@HOST[:PORT]/FOLDER/\n"},
+        {"FTP address without a user", "--ftp ftp://h/www/ b", 2, "ks-install: --ftp \"ftp://h/www/\" is not"},
+        {"FTP port out of range", "--ftp ftp://u@h:70000/ b", 2, "ks-install: --ftp \"ftp://u@h:70000/\" is not"},
+        {"too many connections", "--ftp ftp://u@h/ b --connections 11", 2,
+         "ks-install: --connections takes a number from 1 to 10\n"},
         {"unknown option", "--local a b --fast", 2, "ks-install: unexpected argument: --fast\n"},
         {"web address and no web server", "--local a b --url http://h/ --no-web-server", 2,
          "ks-install: --url and --no-web-server exclude each other\n"},
