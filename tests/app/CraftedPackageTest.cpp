@@ -207,9 +207,11 @@ Outcome RunKsInstall(const fs::path& folder, std::vector<std::string> arguments)
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    std::vector<std::string> environment{"XDG_CACHE_HOME=" + (folder / "cache").string()};
+    std::vector<std::string> environment{"XDG_CACHE_HOME=" + (folder / "cache").string(),
+                                         "XDG_CONFIG_HOME=" + (folder / "config").string()};
     for (char** variable = environ; *variable != nullptr; ++variable)
-        if (!std::string_view(*variable).starts_with("XDG_CACHE_HOME="))
+        if (const std::string_view name(*variable);
+            !name.starts_with("XDG_CACHE_HOME=") && !name.starts_with("XDG_CONFIG_HOME="))
             environment.emplace_back(*variable);
     std::vector<char*> envp;
     for (std::string& variable : environment)

@@ -42,13 +42,14 @@ protected:
         std::string out;
         std::string err;
     };
-    // Runs ks-install with its cache below `folder`, and `environment`
+    // Runs ks-install with its cache and settings below `folder`, and `environment`
     // ("NAME=value ...") added.
     Outcome Install(const fs::path& folder, const std::string& arguments, const std::string& environment = "") {
         fs::create_directories(folder);
         const std::string errFile = (folder / "stderr.txt").string();
-        const RunResult r = RunCommand(environment + " XDG_CACHE_HOME='" + (folder / "cache").string() + "' " +
-                                       kKsInstall + " " + arguments + " 2>'" + errFile + "'");
+        const RunResult r =
+            RunCommand(environment + " XDG_CACHE_HOME='" + (folder / "cache").string() + "' XDG_CONFIG_HOME='" +
+                       (folder / "config").string() + "' " + kKsInstall + " " + arguments + " 2>'" + errFile + "'");
         return {r.status, r.output, ReadFile(errFile)};
     }
 

@@ -41,7 +41,8 @@ protected:
 
     Outcome Install(const std::string& folder, const std::string& url, const std::string& environment = "") {
         const std::string errFile = work / "stderr.txt";
-        const RunResult r = RunCommand(environment + " XDG_CACHE_HOME='" + (work / "cache") + "' " + kKsInstall +
+        const RunResult r = RunCommand(environment + " XDG_CACHE_HOME='" + (work / "cache") + "' XDG_CONFIG_HOME='" +
+                                       (work / "config") + "' " + kKsInstall +
                                        " --local '" + (docroot / folder) + "' " + installFile + " --url " + url +
                                        " </dev/null 2>'" + errFile + "'");
         std::smatch logLine;
