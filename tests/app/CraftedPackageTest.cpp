@@ -278,10 +278,10 @@ TEST(CraftedPackageTest, EachEndsAsItsRowSaysInBoundedMemory) {
             EXPECT_NE(outcome.err.find(row.err), std::string::npos) << outcome.err;
         }
         EXPECT_LT(outcome.residentKiB, kMostResidentKiB);
-        // Beside the chosen folder only ks-install's cache (its log) and
-        // the captured output.
+        // Beside the chosen folder only ks-install's cache (its log), its
+        // remembered installations and the captured output.
         EXPECT_EQ(Names(dir.path()), around);
-        const std::set<std::string> expected = {"cache", "stderr.txt", "stdout.txt", "target"};
+        const std::set<std::string> expected = {"cache", "config", "stderr.txt", "stdout.txt", "target"};
         for (const std::string& name : Names(folder))
             EXPECT_TRUE(expected.contains(name)) << "written outside the chosen folder: " << name;
     }
