@@ -45,6 +45,12 @@ def parse_arguments():
                         help="wait this long before every reply")
     parser.add_argument("--drop-in-stor", action="store_true",
                         help="close the connection once STOR data has started")
+    parser.add_argument("--refuse-dele", action="store_true",
+                        help="answer 550 to every DELE")
+    parser.add_argument("--refuse-rmd", action="store_true",
+                        help="answer 550 to every RMD")
+    parser.add_argument("--broken-active", action="store_true",
+                        help="answer 425 to PORT and EPRT, as when the server cannot reach the client")
     return parser.parse_args()
 
 
@@ -149,6 +155,30 @@ def make_handler(options, transcript):
                 self.respond(STOR_REPLIES[options.stor_reply])
                 return None
             return super().ftp_STOR(file, mode)
+
+        def ftp_DELE(self, path):
+            if options.refuse_dele:
+                self.respond("550 Deleting files is not permitted.")
+                return None
+            return super().ftp_DELE(path)
+
+        def ftp_RMD(self, path):
+            if options.refuse_rmd:
+                self.respond("550 Removing folders is not permitted.")
+                return None
+            return super().ftp_RMD(path)
+
+        def ftp_PORT(self, line):
+            if options.broken_active:
+                self.respond("425 Can't connect to specified address.")
+                return None
+            return super().ftp_PORT(line)
+
+        def ftp_EPRT(self, line):
+            if options.broken_active:
+                self.respond("425 Can't connect to specified address.")
+                return None
+            return super().ftp_EPRT(line)
 
         def ftp_PASV(self, line):
             if not options.broken_passive:
