@@ -18,6 +18,14 @@ from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import ThreadedFTPServer
 
+# Commands refused outright while their switch is on, with the reply sent
+# instead. A server that cannot reach the client answers PORT and EPRT so.
+REFUSALS = {
+    "refuse_dele": (("DELE",), "550 Deleting files is not permitted."),
+    "refuse_rmd": (("RMD",), "550 Removing folders is not permitted."),
+    "broken_active": (("PORT", "EPRT"), "425 Can't connect to specified address."),
+}
+
 STOR_REPLIES = {
     553: "553 Could not create file.",
     452: "452 Insufficient storage space.",
@@ -92,6 +100,8 @@ class DroppingDTPHandler(DTPHandler):
 
 
 def make_handler(options, transcript):
+    refused = {command: reply for option, (commands, reply) in REFUSALS.items()
+               if getattr(options, option) for command in commands}
     logins = {"count": 0}
     logins_lock = threading.Lock()
 
@@ -113,6 +123,9 @@ def make_handler(options, transcript):
         def pre_process_command(self, line, cmd, arg):
             shown = "PASS ****" if cmd == "PASS" else line
             transcript.write(self._session, shown)
+            if cmd in refused:
+                self.respond(refused[cmd])
+                return
             super().pre_process_command(line, cmd, arg)
 
         def ftp_USER(self, line):
@@ -155,30 +168,6 @@ def make_handler(options, transcript):
                 self.respond(STOR_REPLIES[options.stor_reply])
                 return None
             return super().ftp_STOR(file, mode)
-
-        def ftp_DELE(self, path):
-            if options.refuse_dele:
-                self.respond("550 Deleting files is not permitted.")
-                return None
-            return super().ftp_DELE(path)
-
-        def ftp_RMD(self, path):
-            if options.refuse_rmd:
-                self.respond("550 Removing folders is not permitted.")
-                return None
-            return super().ftp_RMD(path)
-
-        def ftp_PORT(self, line):
-            if options.broken_active:
-                self.respond("425 Can't connect to specified address.")
-                return None
-            return super().ftp_PORT(line)
-
-        def ftp_EPRT(self, line):
-            if options.broken_active:
-                self.respond("425 Can't connect to specified address.")
-                return None
-            return super().ftp_EPRT(line)
 
         def ftp_PASV(self, line):
             if not options.broken_passive:
