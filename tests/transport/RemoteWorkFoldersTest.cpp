@@ -9,6 +9,8 @@
 #include "tests/transport/TransferTestKit.h"
 #include "transport/CurlClient.h"
 
+#include <fstream>
+
 namespace {
 
 using namespace kit;
@@ -112,28 +114,39 @@ TEST_F(RemoteWorkFoldersTest, WithoutChmodTheProbeIsNotRepeatedAndOnlyAnExisting
         << LogText();
 
     // The web server cannot write into a Loader folder made now without
-    // chmod; one that was there can be expected to be usable. The first
-    // attempt of a run decides the state.
+    // chmod; one that was there can be expected to be usable; one that
+    // cannot be made is no use, chmod or not. The first attempt of a run
+    // that finds or makes it decides the state.
+    const fs::path loader = ftp.Home() / "shop/telvane";
     const struct {
         const char* what;
+        bool blocked;  // a file stands where the folder belongs
+        bool chmodWorks;
         bool result;
         int state;
         bool listed;
+        std::string logged;
     } cases[] = {
-        {"made by this run", false, 0, true},
-        {"there from an earlier run", true, 1, false},
+        {"cannot be made", true, true, false, -1, false, "Creation failed : " + shown + "shop/telvane\n"},
+        {"made by this run", false, false, false, 0, true, ""},
+        {"there from an earlier run", false, false, true, 1, false,
+         "Directory already exists : " + shown + "shop/telvane\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.blocked)
+            std::ofstream(loader).put('x');
         settings = StartOn(ftp);
-        installer->serverCaps.chmodWorks = false;
+        installer->serverCaps.chmodWorks = c.chmodWorks;
         EXPECT_EQ(CreateLoaderFolder(*installer, settings, client), c.result);
         EXPECT_EQ(installer->loaderFolderState, c.state);
         EXPECT_EQ(Listed(installer->createdFolders),
                   c.listed ? std::vector<std::string>{"shop/telvane 0 created"} : std::vector<std::string>{});
-        EXPECT_NE(LogText().find("Creating loader folder at " + shown + "shop/telvane\n"), std::string::npos);
+        EXPECT_NE(LogText().find("Creating loader folder at " + shown + "shop/telvane\n" + c.logged), std::string::npos)
+            << LogText();
+        if (c.blocked)
+            fs::remove(loader);
     }
-    EXPECT_NE(LogText().find("Directory already exists : " + shown + "shop/telvane\n"), std::string::npos);
 }
 
 TEST_F(RemoteWorkFoldersTest, ModeTestAndTmpFolders) {
