@@ -139,6 +139,14 @@ public:
     int utilitiesUploaded = 0;
 };
 
+// The created folders as "path kind[ created]".
+inline std::vector<std::string> Listed(const std::vector<CreatedFolder>& folders) {
+    std::vector<std::string> listed;
+    for (const CreatedFolder& f : folders)
+        listed.push_back(f.path + " " + std::to_string(f.kind) + (f.created ? " created" : ""));
+    return listed;
+}
+
 // The installation file with its archive section replaced by `archive`.
 inline void ReplaceArchiveSection(const std::string& installFile, const std::string& archive) {
     InstallFileSections sections = crafted::ReadSections(installFile);

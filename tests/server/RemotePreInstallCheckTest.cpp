@@ -76,13 +76,6 @@ std::vector<std::string> Names(const fs::path& root) {
     return names;
 }
 
-std::vector<std::string> Listed(const std::vector<CreatedFolder>& folders) {
-    std::vector<std::string> listed;
-    for (const CreatedFolder& f : folders)
-        listed.push_back(f.path + " " + std::to_string(f.kind) + (f.created ? " created" : ""));
-    return listed;
-}
-
 std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts) {
     std::vector<std::string> all;
     for (const std::vector<std::string>& part : parts)

@@ -17,13 +17,6 @@ using namespace kit;
 
 const std::string kWork = "shop/kvx-work-dir-1700000000";
 
-std::vector<std::string> Listed(const std::vector<CreatedFolder>& folders) {
-    std::vector<std::string> listed;
-    for (const CreatedFolder& f : folders)
-        listed.push_back(f.path + " " + std::to_string(f.kind) + (f.created ? " created" : ""));
-    return listed;
-}
-
 bool OpenToAll(const fs::path& folder) { return (fs::status(folder).permissions() & fs::perms::all) == fs::perms::all; }
 
 class RemoteWorkFoldersTest : public LocalInstallTest {
