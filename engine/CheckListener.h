@@ -12,6 +12,10 @@ public:
     // The whole check ended; `webFolderFound` tells whether the web folder of
     // the package was found (never for a local installation).
     virtual void OnCheckDone(bool webFolderFound) = 0;
-    // The check stopped on a failure; `message` is for the user.
+    // The check stopped on a failure; `message` is the whole text for the
+    // user, composed by the check.
     virtual void OnCheckFailed(const std::string& message) = 0;
+    // Both utility files are in the work folder; the web folder search
+    // follows.
+    virtual void OnUtilitiesUploaded() = 0;
 };

@@ -39,8 +39,10 @@ void LocalOperations::PreInstallCheck(InstallerWorkerThread& worker) {
         return;
     }
     // A local target has no web folder to look for.
-    if (listener)
+    if (listener) {
+        listener->OnUtilitiesUploaded();
         listener->OnCheckDone(false);
+    }
 }
 
 bool LocalOperations::RemoveInstallation(InstallerWorkerThread& worker) {

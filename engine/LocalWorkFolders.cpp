@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::size_t kWorkFoldersMade = 2;  // testsDone entry
-
 // Makes one folder and lists it when it is new; `errorIntro` starts the
 // user's text on failure.
 bool MakeListedFolder(Installer& installer, ConfinedFolder& target, const std::string& relative, int kind,
@@ -64,10 +62,8 @@ bool CreateLocalWorkFolders(Installer& installer, const InstallSettings& setting
 }
 
 bool RemoveLocalTmpFolder(Installer& installer, const InstallSettings& settings) {
-    if (!installer.testsDone[kWorkFoldersMade]) {
-        installer.Log("No need to delete tmp folder\n");
+    if (!TmpFolderRemovalDue(installer))
         return true;
-    }
     const std::string path = LocalBase(settings.localDir) + WorkFoldersOf(settings).tmp;
     installer.Log("Deleting work folder at " + path + "\n");
     if (rmdir(path.c_str()) != 0)
@@ -77,20 +73,17 @@ bool RemoveLocalTmpFolder(Installer& installer, const InstallSettings& settings)
 }
 
 bool CreateLocalLoaderFolder(Installer& installer, const InstallSettings& settings) {
-    const std::string relative = WorkFoldersOf(settings).loader;
+    const WorkFolders folders = WorkFoldersOf(settings);
     const std::string base = LocalBase(settings.localDir);
-    installer.Log("Creating loader folder at " + base + relative + "\n");
+    installer.Log(LoaderFolderCreationLine(folders, base));
     ConfinedFolder target(base);
     int failure = 0;
-    switch (target.MakeFolder(relative, failure)) {
+    switch (target.MakeFolder(folders.loader, failure)) {
     case ConfinedFolder::Made::Created:
-        if (installer.loaderFolderState == -1)
-            installer.loaderFolderState = 0;
-        installer.AddCreatedFolder(relative, kKeptFolder, true);
+        NoteLoaderFolder(installer, folders.loader, true);
         return true;
     case ConfinedFolder::Made::Existed:
-        if (installer.loaderFolderState == -1)
-            installer.loaderFolderState = 1;
+        NoteLoaderFolder(installer, folders.loader, false);
         return true;
     case ConfinedFolder::Made::Failed:
         break;

@@ -1,5 +1,7 @@
 #include "engine/WorkFolders.h"
 
+#include "engine/Installer.h"
+
 WorkFolders WorkFoldersOf(const InstallSettings& settings) {
     WorkFolders folders;
     folders.package = settings.packageFolderName;
@@ -18,4 +20,22 @@ std::string WorkFolderCreationLines(const WorkFolders& folders, const std::strin
 
 std::string LocalBase(const std::string& localDir) {
     return !localDir.empty() && localDir.back() == '/' ? localDir : localDir + "/";
+}
+
+std::string LoaderFolderCreationLine(const WorkFolders& folders, const std::string& base) {
+    return "Creating loader folder at " + base + folders.loader + "\n";
+}
+
+bool TmpFolderRemovalDue(Installer& installer) {
+    if (installer.testsDone[kWorkFoldersMade])
+        return true;
+    installer.Log("No need to delete tmp folder\n");
+    return false;
+}
+
+void NoteLoaderFolder(Installer& installer, const std::string& relative, bool made) {
+    if (installer.loaderFolderState == -1)
+        installer.loaderFolderState = made ? 0 : 1;
+    if (made)
+        installer.AddCreatedFolder(relative, kKeptFolder, true);
 }

@@ -6,12 +6,18 @@
 
 #include "engine/InstallSettings.h"
 
+#include <cstddef>
 #include <string>
+
+class Installer;
 
 // Kind flags of Installer::createdFolders: work folders are temporary and go
 // in the tidy step; the others stay with the installed package.
 inline constexpr int kKeptFolder = 0;
 inline constexpr int kWorkFolder = 1;
+
+// testsDone entry: set while the work folders exist.
+inline constexpr std::size_t kWorkFoldersMade = 2;
 
 struct WorkFolders {
     std::string package;   // the package folder name; empty when there is none
@@ -26,6 +32,17 @@ WorkFolders WorkFoldersOf(const InstallSettings& settings);
 
 // The three "Creating ... folder at" lines; `base` goes in front of each path.
 std::string WorkFolderCreationLines(const WorkFolders& folders, const std::string& base);
+
+// The "Creating loader folder at" line; `base` goes in front of the path.
+std::string LoaderFolderCreationLine(const WorkFolders& folders, const std::string& base);
+
+// Whether there is a tmp folder to remove: only once the work folders were
+// made. Logs that there is nothing to do otherwise.
+bool TmpFolderRemovalDue(Installer& installer);
+
+// Records the Loader folder as made by this run (listed as kept) or as found
+// there; the first call of the run decides loaderFolderState.
+void NoteLoaderFolder(Installer& installer, const std::string& relative, bool made);
 
 // The local target folder ending in "/", the base that every
 // local path is built on.

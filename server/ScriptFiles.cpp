@@ -4,8 +4,7 @@
 #include "engine/LocalWorkFolders.h"
 #include "engine/SystemError.h"
 #include "package/PackageCatalogue.h"
-#include "transport/CurlClient.h"
-#include "transport/FtpUrls.h"
+#include "transport/RemoteWorkFolders.h"
 
 bool PlaceScriptFile(Installer& installer, const InstallSettings& settings, CCurlClient& client,
                      const NamedBlock& file, std::string& error) {
@@ -16,16 +15,7 @@ bool PlaceScriptFile(Installer& installer, const InstallSettings& settings, CCur
         error = SystemErrorText(failure);
         return false;
     }
-    if (!IsPlaceableScriptFile(installer, file))
-        return true;
-    const std::string path = settings.workPath + "/" + file.name;
-    if (client.PutBuffer(FTPFolderURL(settings) + path, file.content.data(), file.content.size(), true, true) !=
-        CURLE_OK) {
-        error = client.GetErrorText();
-        return false;
-    }
-    installer.AddFtpCreatedFile(path, true);
-    return true;
+    return UploadWorkFile(installer, settings, client, file, true, error) == CURLE_OK;
 }
 
 bool WriteUtilityFile2(Installer& installer, const InstallSettings& settings, CCurlClient& client, std::string& error,

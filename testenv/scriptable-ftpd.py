@@ -18,6 +18,14 @@ from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import ThreadedFTPServer
 
+# Commands refused outright while their switch is on, with the reply sent
+# instead. A server that cannot reach the client answers PORT and EPRT so.
+REFUSALS = {
+    "refuse_dele": (("DELE",), "550 Deleting files is not permitted."),
+    "refuse_rmd": (("RMD",), "550 Removing folders is not permitted."),
+    "broken_active": (("PORT", "EPRT"), "425 Can't connect to specified address."),
+}
+
 STOR_REPLIES = {
     553: "553 Could not create file.",
     452: "452 Insufficient storage space.",
@@ -49,6 +57,12 @@ def parse_arguments():
                         help="wait this long before every reply")
     parser.add_argument("--drop-in-stor", action="store_true",
                         help="close the connection once STOR data has started")
+    parser.add_argument("--refuse-dele", action="store_true",
+                        help="answer 550 to every DELE")
+    parser.add_argument("--refuse-rmd", action="store_true",
+                        help="answer 550 to every RMD")
+    parser.add_argument("--broken-active", action="store_true",
+                        help="answer 425 to PORT and EPRT, as when the server cannot reach the client")
     return parser.parse_args()
 
 
@@ -119,6 +133,8 @@ class DroppingDTPHandler(DTPHandler):
 
 
 def make_handler(options, transcript):
+    refused = {command: reply for option, (commands, reply) in REFUSALS.items()
+               if getattr(options, option) for command in commands}
     logins = {"count": 0}
     logins_lock = threading.Lock()
 
@@ -142,6 +158,9 @@ def make_handler(options, transcript):
         def pre_process_command(self, line, cmd, arg):
             shown = "PASS ****" if cmd == "PASS" else line
             transcript.write(self._session, shown)
+            if cmd in refused:
+                self.respond(refused[cmd])
+                return
             super().pre_process_command(line, cmd, arg)
 
         def ftp_USER(self, line):

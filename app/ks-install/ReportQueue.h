@@ -64,6 +64,9 @@ public:
     void OnCheckProgress(int step) override;
     void OnCheckDone(bool webFolderFound) override;
     void OnCheckFailed(const std::string& message) override;
+    // The run waits for the web folder search to end, however long it
+    // takes: there is no time-out here that the mark would start.
+    void OnUtilitiesUploaded() override {}
     void Ask(const std::string& caption, const std::string& text, Answer answer) override;
 
     // Main thread. The next report, waiting for one as long as

@@ -121,6 +121,9 @@ struct FtpFaults {
     bool brokenPassive = false;
     int delayMs = 0;
     bool dropInStor = false;
+    bool refuseDele = false;
+    bool refuseRmd = false;
+    bool brokenActive = false;  // 425 to PORT and EPRT
 };
 
 // The scriptable FTP server: faults on request and a transcript of every
@@ -153,6 +156,9 @@ public:
             add(faults.brokenPassive, "--broken-passive");
             add(faults.delayMs != 0, "--delay-ms", faults.delayMs);
             add(faults.dropInStor, "--drop-in-stor");
+            add(faults.refuseDele, "--refuse-dele");
+            add(faults.refuseRmd, "--refuse-rmd");
+            add(faults.brokenActive, "--broken-active");
             return argv;
         });
     }

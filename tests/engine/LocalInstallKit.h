@@ -133,9 +133,19 @@ public:
     void OnCheckProgress(int step) override { steps.push_back(step); }
     void OnCheckDone(bool webFolderFound) override { results.push_back(webFolderFound ? "found" : "done"); }
     void OnCheckFailed(const std::string& message) override { results.push_back("failed: " + message); }
+    void OnUtilitiesUploaded() override { ++utilitiesUploaded; }
     std::vector<std::string> results;
     std::vector<int> steps;
+    int utilitiesUploaded = 0;
 };
+
+// The created folders as "path kind[ created]".
+inline std::vector<std::string> Listed(const std::vector<CreatedFolder>& folders) {
+    std::vector<std::string> listed;
+    for (const CreatedFolder& f : folders)
+        listed.push_back(f.path + " " + std::to_string(f.kind) + (f.created ? " created" : ""));
+    return listed;
+}
 
 // The installation file with its archive section replaced by `archive`.
 inline void ReplaceArchiveSection(const std::string& installFile, const std::string& archive) {
@@ -182,6 +192,19 @@ protected:
         installer->SetUseWebServer(false);
         installer->localDir = into.string() + "/";
         installer->SetListener(&sink);
+    }
+
+    // Builds the run's objects for an installation onto the FTP account of
+    // `account`, into its home folder, with the utility files that packages
+    // ship by default.
+    void StartRemote(const InstallSettings& account, const std::string& password) {
+        Start(target);
+        installer->isRemote = true;
+        installer->SetFTPAccount(account.ftpHost, "", account.ftpUser, password);
+        installer->ftpPort = account.ftpPort;
+        const std::string scripts = std::string(KS_SOURCE_DIR) + "/server-scripts/";
+        catalogue.UtilityFile1 = {"ks-ping.php", ReadFile(scripts + "ks-ping.php")};
+        catalogue.UtilityFile2 = {"ks-util.php", ReadFile(scripts + "ks-util.php")};
     }
 
     // Runs the action on this thread, with the dispatcher's reports.

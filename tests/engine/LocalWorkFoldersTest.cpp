@@ -26,13 +26,6 @@ protected:
     }
 };
 
-std::vector<std::string> Listed(const std::vector<CreatedFolder>& folders) {
-    std::vector<std::string> listed;
-    for (const CreatedFolder& f : folders)
-        listed.push_back(f.path + " " + std::to_string(f.kind) + (f.created ? " created" : ""));
-    return listed;
-}
-
 TEST_F(LocalWorkFoldersTest, CheckMakesTheWorkFoldersAndTheTestFileAndTidyTakesThemAway) {
     StartWithUtility(target);
     EXPECT_EQ(Check(), std::vector<std::string>{"done"});
