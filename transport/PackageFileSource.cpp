@@ -20,7 +20,7 @@ CPackageFileSource::CPackageFileSource(PoolShared& pool, CFTPThread& thread, int
                                        std::size_t recordIndex, bool bigFile)
     : pool_(pool), thread_(thread), threadIndex_(threadIndex), path_(item.path), entryIndex_(item.entryIndex),
       size_(static_cast<uint64_t>(std::max<int64_t>(item.size, 0))), recordIndex_(recordIndex), bigFile_(bigFile),
-      chunkSize_(pool.ChunkSize()) {}
+      chunkSize_(pool.ChunkSize()), nextWoken_(!bigFile) {}
 
 bool CPackageFileSource::TakeToken() {
     if (!tokenTaken_) {

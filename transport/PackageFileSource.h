@@ -47,6 +47,6 @@ private:
     std::size_t handedOut_ = 0;
     bool tokenTaken_ = false;
     bool tokenLost_ = false;  // the run finished while waiting for it
-    bool nextWoken_ = false;
+    bool nextWoken_;  // a small file's thread wakes the next one before reading
     bool endHandled_ = false;
 };
