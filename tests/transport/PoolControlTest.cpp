@@ -69,12 +69,10 @@ TEST_P(AbortRun, EndsEveryThreadAndReturnsOnceTheRunHasEnded) {
     Upload upload(installer, WritePackage(dir, entries), installer.Setup());
     upload.pool.SetSpeed(1);  // 1 KiB reads: many progress calls per file
 
-    std::atomic<bool> ended{false};
     bool result = true;
     std::thread runner([&] {
         result = upload.pool.Run(4, FTPFolderURL(server.Settings()), server.Settings(), ItemKind::FtpServer, false,
                                  false);
-        ended = true;
     });
     switch (GetParam().point) {
     case AbortPoint::AfterFirstFolder:
@@ -89,9 +87,10 @@ TEST_P(AbortRun, EndsEveryThreadAndReturnsOnceTheRunHasEnded) {
         break;
     }
     upload.pool.Abort();
-    EXPECT_TRUE(ended);  // Abort returned only after the run
-    upload.pool.Abort();  // a second one finds nothing to stop
+    installer.reports.Close();  // every thread has ended: nothing reports any more
+    upload.pool.Abort();        // a second one finds nothing to stop
     runner.join();
+    EXPECT_EQ(installer.reports.LateReports(), 0);
 
     EXPECT_FALSE(result);
     EXPECT_TRUE(installer.reports.Messages().empty());

@@ -4,6 +4,7 @@
 #include "tests/common/LoopbackServers.h"
 #include "tests/transport/PoolTestKit.h"
 #include "tests/transport/TransferTestKit.h"
+#include "engine/FtpModes.h"
 #include "transport/FtpUrls.h"
 #include "transport/JobWaves.h"
 
@@ -110,7 +111,15 @@ struct PermissionCase {
     std::vector<std::string> commands;  // in the order one thread sends them
 };
 
-class PermissionJob : public ::testing::TestWithParam<PermissionCase> {};
+// The scriptable server takes chmod paths bare only.
+class PermissionJob : public ::testing::TestWithParam<PermissionCase> {
+protected:
+    void SetUp() override { quoted_ = QuoteChmodPaths(); SetQuoteChmodPaths(false); }
+    void TearDown() override { SetQuoteChmodPaths(quoted_); }
+
+private:
+    bool quoted_ = false;
+};
 
 TEST_P(PermissionJob, ChangesWhatTheOptionsSay) {
     const PermissionCase& c = GetParam();

@@ -98,6 +98,7 @@ public:
     void OnTransferProgress(int code, int64_t, int64_t overallDone, int64_t, int64_t overallTotal, int64_t,
                             const std::string& fileName, int index, int count) override {
         std::lock_guard lock(mutex_);
+        late_ += closed_ ? 1 : 0;
         progress_.push_back({code, overallDone, overallTotal, fileName, index, count});
         changed_.notify_all();
     }
@@ -122,6 +123,15 @@ public:
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, kPatience, [&] { return ready(messages_, progress_); });
     }
+    // Reports after this come from a thread that outlived its run.
+    void Close() {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+    int LateReports() {
+        std::lock_guard lock(mutex_);
+        return late_;
+    }
     // Wakes WaitUntil to look again.
     void Poke() {
         std::lock_guard lock(mutex_);
@@ -133,6 +143,8 @@ private:
     std::condition_variable changed_;
     std::vector<Message> messages_;
     std::vector<Progress> progress_;
+    bool closed_ = false;
+    int late_ = 0;
 };
 
 // The installer's side of a pool: its log and record, its progress relay
@@ -167,6 +179,7 @@ struct InstallerSide {
 // Runs `run` on a thread of its own. An error report is answered as the
 // installer does: the pool is resumed and aborted.
 inline bool RunAsInstaller(CFTPPool& pool, Reports& reports, const std::function<bool()>& run) {
+    const std::size_t earlier = reports.Messages().size();
     std::atomic<bool> ended{false};
     bool result = false;
     std::thread runner([&] {
@@ -175,7 +188,7 @@ inline bool RunAsInstaller(CFTPPool& pool, Reports& reports, const std::function
         reports.Poke();
     });
     const bool settled =
-        reports.WaitUntil([&](const auto& messages, const auto&) { return ended || !messages.empty(); });
+        reports.WaitUntil([&](const auto& messages, const auto&) { return ended || messages.size() > earlier; });
     EXPECT_TRUE(settled) << "the run neither ended nor reported an error";
     if (!ended) {
         pool.Resume();

@@ -206,7 +206,7 @@ TEST(UploadPool, ARefusedLoginStopsTheRunOnceAndFewerConnectionsFinishIt) {
 
     server.ClearTranscript();
     Upload retry(installer, package, installer.Setup());
-    EXPECT_TRUE(retry.Run(2, server.Settings()));
+    EXPECT_TRUE(retry.Run(2, server.Settings())) << installer.LogText();
 
     EXPECT_EQ(installer.reports.Messages().size(), 1u);
     ExpectFilesOnServer(server, entries);
@@ -246,7 +246,7 @@ TEST_P(SingleThreadFailure, IsReportedOnceAndTheRunFails) {
         << messages[0].text;
     EXPECT_NE(messages[0].text.find(c.reply), std::string::npos) << messages[0].text;
     const std::string log = installer.LogText();
-    EXPECT_NE(log.find(c.logLine), std::string::npos) << log;
+    EXPECT_NE(log.find(c.logLine), std::string::npos) << c.logLine << "\n---\n" << log;
     EXPECT_NE(log.find("Last response from FTP server: " + std::string(c.reply)), std::string::npos) << log;
     for (const CreatedItem& item : installer.log.ItemsOfKind(ItemKind::FtpServer)) {
         if (item.isFile) {
@@ -258,11 +258,11 @@ TEST_P(SingleThreadFailure, IsReportedOnceAndTheRunFails) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, SingleThreadFailure,
     ::testing::Values(
-        FailureCase{"DeleteFirstOfAMissingFile", {}, false, true, "550", "Error in CFTPThread::PackedEntry: FTPDelete shop/a\n"},
+        FailureCase{"DeleteFirstOfAMissingFile", {}, false, true, "550", "Error in CFTPThread::Entry: FTPDelete shop/a\n"},
         FailureCase{"StoreRefused", {.storReply = 553}, false, false, "553 Could not create file.",
-                    "Error in CFTPThread::PackedEntry: PutFile shop/a\n"},
+                    "Error in CFTPThread::Entry: PutFile shop/a\n"},
         FailureCase{"WritableFolderRefused", {.refuseChmod = true}, true, false, "550 SITE CHMOD not permitted.",
-                    "Error in CFTPThread::PackedEntry: FTPSetPermission shop/\n"}),
+                    "Error in CFTPThread::Entry: FTPSetPermission shop/\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UploadPool, WritableTreeMakesEmptyWritableFilesInWritableFolders) {
