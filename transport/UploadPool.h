@@ -80,15 +80,18 @@ public:
     // connections to `ftpUrl`; every file and folder made is recorded in the
     // log's record under `kind`, and files recorded as done there are
     // skipped. With `deleteFirst` each file is deleted before its upload.
-    // False when stopped by Abort; errors are reported, not returned.
+    // False when stopped by Abort or when an error was reported during the
+    // run (the report carries the text), so a failed upload never passes for
+    // a finished one. False at once when a run is going or Abort came first.
     bool Run(int threadCount, const std::string& ftpUrl, const InstallSettings& settings, ItemKind kind,
              bool writableTree, bool deleteFirst);
     // Deletes (mode 2) or sets permissions (3, 4) on `items`. False when
-    // stopped by Abort.
+    // stopped by Abort or when an error was reported (modes 3 and 4).
     bool RunJob(int threadCount, const std::string& ftpUrl, const std::vector<PoolItem>& items, PoolMode mode);
 
-    // Control from the worker that owns the transfer (PoolControl). Abort
-    // returns once the run has ended.
+    // Control from the worker that owns the transfer (PoolControl), from any
+    // thread. Abort returns once the run has ended (at once when none is
+    // going), also when the pool is paused; the pool then never runs again.
     void Pause() override;
     void Resume() override;
     void Abort() override;
