@@ -1,0 +1,166 @@
+// ks-install --ftp end to end: the sample application put onto a real FTP
+// server whose home is a real web server's document root, by either upload
+// route; a server that refuses further logins; Ctrl-C in the middle.
+#include "tests/common/HttpGet.h"
+#include "tests/common/LoopbackWebServer.h"
+#include "tests/common/Run.h"
+#include "tests/common/TempDir.h"
+#include "tools/ks-pack/InstallFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kKsInstall = std::string(KS_BINARY_DIR) + "/bin/ks-install";
+const fs::path kSampleApp = fs::path(KS_SOURCE_DIR) / "samples/shop/app";
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+    std::string log;
+};
+
+// Relative path → contents of every file below `root`.
+std::map<std::string, std::string> Tree(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), root).string()] = ReadFile(entry.path());
+    return files;
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class KsInstallFtpTest : public testing::Test {
+protected:
+    // The sample package with `changes` laid over its manifest.
+    std::string Pack(std::string name, const nlohmann::json& changes = nlohmann::json::object()) {
+        std::replace(name.begin(), name.end(), ' ', '-');
+        const fs::path sample = work.path() / name;
+        fs::copy(fs::path(KS_SOURCE_DIR) / "samples/shop", sample, fs::copy_options::recursive);
+        nlohmann::json manifest = nlohmann::json::parse(ReadFile(sample / "manifest.json"));
+        manifest.update(changes);
+        std::ofstream(sample / "manifest.json", std::ios::trunc) << manifest.dump();
+        const std::string installFile = work / (name + ".bin");
+        std::string error;
+        EXPECT_TRUE(PackInstallFile({(sample / "manifest.json").string(), installFile, work.Write("launcher", "L"),
+                                     "", std::string(KS_SOURCE_DIR) + "/server-scripts"},
+                                    error))
+            << error;
+        return installFile;
+    }
+
+    Outcome Install(const InstallSettings& account, const std::string& installFile, const std::string& options) {
+        const std::string errFile = work / "stderr.txt";
+        const RunResult r = RunCommand(Environment(account) + " " + kKsInstall + " --ftp " + Address(account) + " " +
+                                       installFile + " " + options + " </dev/null 2>'" + errFile + "'");
+        return {r.status, r.output, ReadFile(errFile), LogOf(r.output)};
+    }
+
+    std::string Environment(const InstallSettings& account) const {
+        return "KS_FTP_PASSWORD='" + account.ftpPassword + "' XDG_CACHE_HOME='" + (work / "cache") +
+               "' XDG_CONFIG_HOME='" + (work / "config") + "'";
+    }
+
+    static std::string Address(const InstallSettings& account) {
+        return "ftp://" + account.ftpUser + "@" + account.ftpHost + ":" + std::to_string(account.ftpPort) + "/";
+    }
+
+    static std::string LogOf(const std::string& output) {
+        std::smatch logLine;
+        if (std::regex_search(output, logLine, std::regex("Log: (.*)\n$")))
+            return ReadFile(logLine[1].str());
+        return "";
+    }
+
+    TempDir work;
+};
+
+TEST_F(KsInstallFtpTest, EitherRouteInstallsAnApplicationThatAnswersAndLeavesNoWorkFolder) {
+    const struct {
+        const char* name;
+        nlohmann::json manifestChanges;
+        const char* routeLine;
+    } cases[] = {
+        {"file by file", nlohmann::json::object(), "Upload package uncompressed.\n"},
+        {"archive route", {{"uploadAsArchive", true}},
+         "Web Server can append to FTPd files. We may upload the archive compressed\n"},
+        {"zip never as an archive", {{"uploadAsArchive", true}, {"archiveFormat", "zip"}},
+         "Upload Package :: Zip Compression - will upload uncompressed\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WebHost host;
+        ASSERT_TRUE(host.IsRunning()) << host.Logs();
+        const fs::path home = host.Web().DocRoot();
+        const Outcome outcome =
+            Install(host.FtpSettings(), Pack(c.name, c.manifestChanges), "--connections 3");
+        ASSERT_EQ(outcome.status, 0) << outcome.out << outcome.err << outcome.log << host.Logs();
+        EXPECT_NE(outcome.log.find(c.routeLine), std::string::npos) << outcome.log;
+
+        const HttpReply page = HttpGet(host.Web().BaseUrl() + "shop/index.php");
+        EXPECT_EQ(page.status, 200);
+        EXPECT_NE(page.body.find("<title>Welcome - Demo Shop</title>"), std::string::npos) << page.body;
+        EXPECT_EQ(Tree(home / "shop"), Tree(kSampleApp));
+        // The work folder and its scripts went in the tidy step.
+        EXPECT_EQ(Names(home), std::vector<std::string>{"shop"});
+        EXPECT_EQ(outcome.log.find(host.FtpSettings().ftpPassword), std::string::npos);
+
+        // Remembered as the completion page remembers an installation; no password in clear.
+        const std::string settings = ReadFile(work.path() / "config/telvane/settings");
+        EXPECT_NE(settings.find(host.FtpSettings().ftpHost), std::string::npos) << settings;
+        EXPECT_EQ(settings.find(host.FtpSettings().ftpPassword), std::string::npos) << settings;
+        fs::remove_all(work.path() / "config");
+    }
+}
+
+TEST_F(KsInstallFtpTest, AServerThatRefusesFurtherLoginsGetsHalfTheConnectionsAndEveryFile) {
+    ScriptableFtpServer ftp(FtpFaults{.refuseLogin = 3});
+    ASSERT_TRUE(ftp.IsRunning()) << ftp.Log();
+    const Outcome outcome = Install(ftp.Settings(), Pack("shop"), "--connections 4 --no-web-server");
+    ASSERT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+    EXPECT_NE(outcome.out.find("Too many FTP connections (4)... dropping to 2 connections\n"), std::string::npos)
+        << outcome.out;
+    EXPECT_EQ(Tree(ftp.Home() / "shop"), Tree(kSampleApp));
+}
+
+TEST_F(KsInstallFtpTest, CtrlCDuringTheInstallationLeavesTheFtpFolderAsItWas) {
+    // Slow replies keep the installation going until the interrupt comes.
+    ScriptableFtpServer ftp(FtpFaults{.delayMs = 40});
+    ASSERT_TRUE(ftp.IsRunning()) << ftp.Log();
+    std::ofstream(ftp.Home() / "keep.txt") << "the user's own file";
+    const std::string installFile = Pack("shop");
+    const std::string out = work / "out.txt";
+    const std::string transcript = (ftp.Home().parent_path() / "transcript").string();
+    // Interrupted once the first package file travels (waited for, at most a minute).
+    const RunResult r = RunCommand(Environment(ftp.Settings()) + " " + kKsInstall + " --ftp " +
+                                   Address(ftp.Settings()) + " " + installFile +
+                                   " --no-web-server </dev/null >'" + out + "' 2>&1 & pid=$!; "
+                                   "for i in $(seq 600); do grep -q 'STOR style.css' '" +
+                                   transcript +
+                                   "' && break; sleep 0.1; done; "
+                                   "kill -INT $pid; wait $pid; echo \"status $?\"");
+    EXPECT_EQ(r.output, "status 1\n") << ReadFile(out);
+    EXPECT_NE(ReadFile(out).find("ks-install: The installation was cancelled."), std::string::npos) << ReadFile(out);
+    EXPECT_EQ(Names(ftp.Home()), std::vector<std::string>{"keep.txt"}) << LogOf(ReadFile(out));
+    EXPECT_EQ(ReadFile(ftp.Home() / "keep.txt"), "the user's own file");
+}
+
+}  // namespace
