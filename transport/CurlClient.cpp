@@ -38,6 +38,8 @@ bool CCurlClient::Open() {
 
 bool CCurlClient::Close() {
     handle_.reset();
+    loginFolder_.clear();
+    lastFolder_.clear();
     return true;
 }
 

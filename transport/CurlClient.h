@@ -96,7 +96,11 @@ private:
     bool StartRequest(std::string_view url, std::string_view command);
     CURLcode Refuse();
     EasyHandle NewHandle();
-    void ApplyOptions(CURL* handle, const TransferRequest& request, curl_slist* commands);
+    // The url as the library is to get it: on the persistent connection the
+    // folder it is in already keeps the form it was reached by (so no CWD
+    // goes out), any other folder is reached by one CWD from the login folder.
+    std::string LibraryUrl(const std::string& url, bool reuse);
+    void ApplyOptions(CURL* handle, const TransferRequest& request, curl_slist* commands, const std::string& url);
     void PerformAttempts(CURL* handle, const TransferRequest& request);
     void StartAttempt(const TransferRequest& request);
     void RememberReply(std::string_view lines);
@@ -109,6 +113,12 @@ private:
     static int OnDebug(CURL* handle, curl_infotype type, char* data, std::size_t size, void* client);
 
     EasyHandle handle_;
+    // The persistent connection: where the server put the account, the
+    // folder (as a url) the last request went to and whether that was
+    // reached from the login folder.
+    std::string loginFolder_;
+    std::string lastFolder_;
+    bool lastFolderAbsolute_ = false;
     std::string buffer_;
     std::size_t readPosition_ = 0;
     CUploadSource* source_ = nullptr;

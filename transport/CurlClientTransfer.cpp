@@ -87,13 +87,19 @@ CURLcode CCurlClient::Transfer(const TransferRequest& request, bool reuse) {
     if ((!request.command.empty() && !AppendLines(commands, {request.command})) || !AppendLines(headers, httpHeaders)) {
         return CURLE_FAILED_INIT;
     }
-    ApplyOptions(handle, request, commands.get());
+    ApplyOptions(handle, request, commands.get(), LibraryUrl(request.url, reuse));
     if (headers && !IsFtpUrl(request.url)) {
         curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     }
     source_ = request.source;
     progress_ = request.progress;
     PerformAttempts(handle, request);
+    if (reuse && IsFtpUrl(request.url)) {
+        const char* entryPath = nullptr;
+        if (curl_easy_getinfo(handle, CURLINFO_FTP_ENTRY_PATH, &entryPath) == CURLE_OK && entryPath) {
+            loginFolder_ = entryPath;
+        }
+    }
     source_ = nullptr;
     progress_ = nullptr;
     // Back to the library's defaults; the connection stays cached in the handle.
@@ -112,9 +118,24 @@ EasyHandle CCurlClient::NewHandle() {
     return EasyHandle(curl_easy_init());
 }
 
-void CCurlClient::ApplyOptions(CURL* handle, const TransferRequest& request, curl_slist* commands) {
+std::string CCurlClient::LibraryUrl(const std::string& url, bool reuse) {
+    if (!IsFtpUrl(url)) {
+        return url;
+    }
+    std::string plain = FtpUrlForLibrary(url);
+    if (!reuse) {
+        return plain;
+    }
+    const std::string folder = plain.substr(0, plain.rfind('/') + 1);
+    const bool stays = folder == lastFolder_;
+    lastFolder_ = folder;
+    lastFolderAbsolute_ = stays ? lastFolderAbsolute_ : !loginFolder_.empty();
+    return lastFolderAbsolute_ ? FtpUrlFromLoginFolder(url, loginFolder_) : plain;
+}
+
+void CCurlClient::ApplyOptions(CURL* handle, const TransferRequest& request, curl_slist* commands,
+                               const std::string& url) {
     const bool ftp = IsFtpUrl(request.url);
-    const std::string url = ftp ? FtpUrlForLibrary(request.url) : request.url;
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);  // signals cannot tell the pool's threads apart
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &CCurlClient::OnWrite);
@@ -153,7 +174,7 @@ void CCurlClient::ApplyOptions(CURL* handle, const TransferRequest& request, cur
     if (request.wholeTimeoutSeconds != -1) {
         curl_easy_setopt(handle, CURLOPT_TIMEOUT, request.wholeTimeoutSeconds);
     }
-    // One CWD to the whole folder, none when a reused connection is there already.
+    // One CWD to the whole folder, none when a reused connection is in it already.
     curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, connectTimeout);
     curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, responseTimeout);

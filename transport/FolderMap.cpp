@@ -1,7 +1,6 @@
 #include "transport/FolderMap.h"
 
 #include <chrono>
-#include <thread>
 
 namespace {
 constexpr auto kRecheckDelay = std::chrono::milliseconds(100);
@@ -13,22 +12,23 @@ void FolderMap::Clear() {
 }
 
 FolderMap::Claim FolderMap::Take(const std::string& folder, const std::atomic<bool>& finished) {
-    for (;;) {
-        {
-            std::lock_guard lock(mutex_);
-            const auto [found, added] = folders_.emplace(folder, kBeingMade);
-            if (added)
-                return Claim::Yours;
-            if (found->second == kExists)
-                return Claim::Exists;
-        }
+    std::unique_lock lock(mutex_);
+    const auto [found, added] = folders_.emplace(folder, kBeingMade);
+    if (added)
+        return Claim::Yours;
+    while (found->second != kExists) {
         if (finished)
             return Claim::Finished;
-        std::this_thread::sleep_for(kRecheckDelay);
+        // The end of the run comes without a notification.
+        made_.wait_for(lock, kRecheckDelay);
     }
+    return Claim::Exists;
 }
 
 void FolderMap::MarkExists(const std::string& folder) {
-    std::lock_guard lock(mutex_);
-    folders_[folder] = kExists;
+    {
+        std::lock_guard lock(mutex_);
+        folders_[folder] = kExists;
+    }
+    made_.notify_all();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -16,12 +17,14 @@ public:
     };
 
     void Clear();
-    // Waits in 100 ms steps while another thread is making `folder`.
+    // Waits while another thread is making `folder`: woken when it is made,
+    // and looking again every 100 ms for the end of the run.
     Claim Take(const std::string& folder, const std::atomic<bool>& finished);
     void MarkExists(const std::string& folder);
 
 private:
     enum State { kExists = 1, kBeingMade = 2 };
     std::mutex mutex_;
+    std::condition_variable made_;
     std::map<std::string, State> folders_;
 };

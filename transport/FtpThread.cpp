@@ -204,7 +204,11 @@ bool CFTPThread::MakeEmptyFile(const PoolItem& item) {
         Fail("PutFile", item.path, true, client_.GetLastResponse());
         return false;
     }
-    if (client_.FTPSetPermission(pool_.ftpUrl, item.path, kWritableFileMode, true) != CURLE_OK) {
+    // Addressed from the file's own folder, where the upload left the
+    // connection: no CWD in between.
+    const std::size_t nameStart = item.path.rfind('/') + 1;
+    if (client_.FTPSetPermission(pool_.ftpUrl + item.path.substr(0, nameStart), item.path.substr(nameStart),
+                                 kWritableFileMode, true) != CURLE_OK) {
         Fail("FTPSetPermission", item.path, true, client_.GetLastResponse());
         return false;
     }

@@ -24,3 +24,10 @@ std::string FTPDisplayURL(const InstallSettings& settings);
 // because this libcurl refuses a raw space and reads the others as the
 // URL's own syntax, while file and folder names may well contain them.
 std::string FtpUrlForLibrary(std::string_view url);
+
+// The same url with its path resolved from `loginFolder` (the absolute folder
+// the server put the account in, as PWD said): one CWD then reaches any
+// folder, where a relative path on a reused connection costs a CWD back to
+// the login folder first. The url as FtpUrlForLibrary gives it when the
+// login folder is not an absolute path.
+std::string FtpUrlFromLoginFolder(std::string_view url, std::string_view loginFolder);

@@ -117,8 +117,8 @@ TEST_F(FtpCommandTranscript, AnOpenClientLogsInOnceAndRepeatsNothingItNeedNot) {
                                        "1 PASS ****",
                                        "1 PWD",
                                        "1 CWD site/a",
-                                       "1 CWD /",
-                                       "1 CWD site",
+                                       // Another folder: one CWD from the login folder.
+                                       "1 CWD /site",
                                        "1 EPSV",
                                        "1 TYPE I",
                                        "1 STOR 1.txt",

@@ -48,3 +48,22 @@ TEST(FtpUrlForLibrary, KeepsFoldersBelowTheLoginFolderAndEscapesNameCharacters) 
     }
 }
 }  // namespace
+
+TEST(FtpUrlFromLoginFolder, ResolvesThePathFromTheLoginFolderInOnePiece) {
+    const struct {
+        const char* url;
+        const char* loginFolder;
+        const char* expected;
+    } cases[] = {
+        {"ftp://u:p@h:21/site/a/", "/", "ftp://u:p@h:21/%2Fsite/a/"},
+        {"ftp://u:p@h:21//site//f.php", "/home/web", "ftp://u:p@h:21/%2Fhome/web/site/f.php"},
+        {"ftp://u:p@h:21/", "/home/web/", "ftp://u:p@h:21/%2Fhome/web/"},
+        {"ftp://u:p@h:21/a b/#1.php", "/my home", "ftp://u:p@h:21/%2Fmy%20home/a%20b/%231.php"},
+        // Not a path this client can build on: left relative.
+        {"ftp://u:p@h:21/site/f.php", "C:/web", "ftp://u:p@h:21/site/f.php"},
+        {"ftp://u:p@h:21/site/f.php", "", "ftp://u:p@h:21/site/f.php"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FtpUrlFromLoginFolder(c.url, c.loginFolder), c.expected) << c.url << " from " << c.loginFolder;
+    }
+}
