@@ -1,6 +1,7 @@
 // ks-install --ftp end to end: the sample application put onto a real FTP
 // server whose home is a real web server's document root, by either upload
 // route; a server that refuses further logins; Ctrl-C in the middle.
+#include "tests/common/FileTree.h"
 #include "tests/common/HttpGet.h"
 #include "tests/common/LoopbackWebServer.h"
 #include "tests/common/Run.h"
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <regex>
 
 #include <nlohmann/json.hpp>
@@ -30,15 +30,6 @@ struct Outcome {
     std::string err;
     std::string log;
 };
-
-// Relative path → contents of every file below `root`.
-std::map<std::string, std::string> Tree(const fs::path& root) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), root).string()] = ReadFile(entry.path());
-    return files;
-}
 
 std::vector<std::string> Names(const fs::path& folder) {
     std::vector<std::string> names;
