@@ -2,6 +2,7 @@
 
 #include "engine/Installer.h"
 #include "server/HttpSettingsTest.h"
+#include "server/LoaderInstallation.h"
 #include "server/LoaderRequirements.h"
 #include "server/PostInstallScript.h"
 #include "server/RemotePreInstallCheck.h"
@@ -33,7 +34,9 @@ bool InstallationOperations::TestHTTPSettings(InstallerWorkerThread& worker) {
     return ::TestHTTPSettings(installer_, worker);
 }
 
-bool InstallationOperations::InstallLoaders(InstallerWorkerThread&) { return CheckLoaderRequirements(installer_); }
+bool InstallationOperations::InstallLoaders(InstallerWorkerThread& worker) {
+    return CheckLoaderRequirements(installer_, [&] { return ::InstallLoaders(installer_, worker); });
+}
 
 bool InstallationOperations::RunPostInstallScript(InstallerWorkerThread&) {
     return ::RunPostInstallScript(installer_);
@@ -57,3 +60,12 @@ bool InstallationOperations::DeleteCreatedFiles(const InstallSettings& settings,
 }
 
 bool InstallationOperations::DeleteServerFiles() { return ::DeleteServerFiles(installer_); }
+
+void InstallationOperations::CloseLoaderFolder(const InstallSettings& settings) {
+    if (!settings.isRemote)
+        return;
+    CCurlClient client;
+    client.Open();
+    SetLoaderFolderPermission(installer_, settings, client);
+    client.Close();
+}

@@ -20,6 +20,7 @@ protected:
     bool RemoveInstalledFiles(InstallerWorkerThread& worker, bool& stopped) override;
     bool DeleteCreatedFiles(const InstallSettings& settings, bool all) override;
     bool DeleteServerFiles() override;
+    void CloseLoaderFolder(const InstallSettings& settings) override;
 
 private:
     bool Remote() const;

@@ -80,7 +80,9 @@ void LocalOperations::Tidy(InstallerWorkerThread&) {
     const InstallSettings settings = installer_.Settings();
     installer_.Log("Starting tidy\n");
     DeleteServerFiles();
-    if (DeleteCreatedFiles(settings, false))
+    const bool deleted = DeleteCreatedFiles(settings, false);
+    CloseLoaderFolder(settings);
+    if (deleted)
         return;
     installer_.Log("Can't delete temp files.\n");
     installer_.stepProgress.OnMessage(kTidyWarningKind, TidyWarning(settings.workPath), false, false, -1);

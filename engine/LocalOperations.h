@@ -46,6 +46,9 @@ protected:
     // (serverCreatedFiles), before the script that does it goes. Nothing to
     // do without the web server steps.
     virtual bool DeleteServerFiles() { return true; }
+    // Takes back the Loader folder's write permission for others once the
+    // installation is done. A local folder never had it opened.
+    virtual void CloseLoaderFolder(const InstallSettings&) {}
 
 private:
     // True when the web server is not to be used; otherwise a message of

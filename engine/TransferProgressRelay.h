@@ -37,3 +37,17 @@ private:
     bool downloadMode;
     const bool singleBar;
 };
+
+// While it lives, the worker's stop request ends the relay's transfers.
+class StoppableRelay {
+public:
+    StoppableRelay(TransferProgressRelay& relay, InstallerWorkerThread& worker) : relay_(relay) {
+        relay_.worker = &worker;
+    }
+    ~StoppableRelay() { relay_.worker = nullptr; }
+    StoppableRelay(const StoppableRelay&) = delete;
+    StoppableRelay& operator=(const StoppableRelay&) = delete;
+
+private:
+    TransferProgressRelay& relay_;
+};

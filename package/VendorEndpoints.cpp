@@ -1,7 +1,6 @@
 #include "package/VendorEndpoints.h"
 
 #include <cstdlib>
-#include <sstream>
 
 namespace {
 
@@ -16,14 +15,17 @@ namespace vendor {
 
 std::string HelpHost() { return Setting("KS_HELP_HOST", "https://www.telvane.com"); }
 
-std::string ReportUrl() { return Setting("KS_REPORT_URL", "https://www.telvane.com/mailer.php"); }
+DownloadHostPair DownloadHosts() {
+    const std::string hosts = Setting("KS_DOWNLOAD_HOSTS", "downloads.telvane.com,www.telvane.com");
+    const std::size_t comma = hosts.find(',');
+    if (comma == std::string::npos)
+        return {hosts, hosts};  // one host serves as both
+    return {hosts.substr(0, comma), hosts.substr(comma + 1)};
+}
 
-std::vector<std::string> DownloadHosts() {
-    std::istringstream hosts(Setting("KS_DOWNLOAD_HOSTS", "https://downloads.telvane.com https://www.telvane.com"));
-    std::vector<std::string> result;
-    for (std::string host; hosts >> host;)
-        result.push_back(host);
-    return result;
+std::string ReportUrl() {
+    const char* url = std::getenv("KS_REPORT_URL");
+    return url && *url ? url : "http://" + DownloadHosts().primary + "/mailer.php";
 }
 
 std::string SupportEmail() { return Setting("KS_SUPPORT_EMAIL", "support@telvane.com"); }

@@ -4,13 +4,18 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace vendor {
 
 std::string HelpHost();                    // KS_HELP_HOST, e.g. "https://help.telvane.com"
-std::string ReportUrl();                   // KS_REPORT_URL, ends in "/mailer.php"
-std::vector<std::string> DownloadHosts();  // KS_DOWNLOAD_HOSTS, space-separated, primary first
+// KS_DOWNLOAD_HOSTS: "primary,secondary", host names (with an optional
+// ":port") that the Loader transfer asks over HTTP.
+struct DownloadHostPair {
+    std::string primary;
+    std::string secondary;
+};
+DownloadHostPair DownloadHosts();
+std::string ReportUrl();  // KS_REPORT_URL; by default "/mailer.php" on the primary download host
 std::string SupportEmail();                // KS_SUPPORT_EMAIL
 
 }  // namespace vendor

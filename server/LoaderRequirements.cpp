@@ -3,8 +3,6 @@
 #include "engine/Installer.h"
 #include "engine/Translate.h"
 
-#include <functional>
-
 namespace {
 
 constexpr int kAssessmentStep = 5;
@@ -55,7 +53,7 @@ bool Refuse(Installer& installer, const std::string& text) {
 
 }  // namespace
 
-bool CheckLoaderRequirements(Installer& installer) {
+bool CheckLoaderRequirements(Installer& installer, const std::function<bool()>& installLoaders) {
     if (!installer.useWebServer || !installer.catalogue.hasEncodedFiles)
         return true;
     const ServerCaps caps = installer.serverCaps;
@@ -65,5 +63,5 @@ bool CheckLoaderRequirements(Installer& installer) {
     if (const std::string refusal = Refusal(caps); !refusal.empty())
         return Refuse(installer, refusal);
     // Run-time loading can work: the Loaders are to be fetched and placed.
-    return Refuse(installer, Tr("Installing the Loaders needs the web server steps, which are not available yet."));
+    return installLoaders();
 }

@@ -4,8 +4,11 @@
 // administrator has to change.
 #pragma once
 
+#include <functional>
+
 class Installer;
 
 // True when the installation can go on; otherwise a message of kind 5 (no
-// log offered, no Retry) has been sent.
-bool CheckLoaderRequirements(Installer& installer);
+// log offered, no Retry) has been sent. When run-time loading can work, the
+// result is that of `installLoaders`.
+bool CheckLoaderRequirements(Installer& installer, const std::function<bool()>& installLoaders);

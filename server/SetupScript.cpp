@@ -11,6 +11,13 @@ CURLcode SetupScript::Send(const std::string& query, std::string& reply, bool re
     return client_.Get(url_ + query, reply, retry);
 }
 
+CURLcode SetupScript::Stream(const std::string& query, CTransferProgress* progress, std::string& reply) {
+    client_.Open();
+    const CURLcode result = client_.GetWithProgress(url_ + query, progress, reply, true);
+    client_.Close();
+    return result;
+}
+
 std::string SetupScript::Ask(const std::string& query) {
     std::string reply;
     Send(query, reply);

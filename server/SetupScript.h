@@ -16,6 +16,10 @@ public:
     // Sends `query` ("?cmd=..."); on success `reply` holds the body. Retried
     // up to three times when told.
     CURLcode Send(const std::string& query, std::string& reply, bool retry = true) override;
+    // Sends `query` on a connection of its own, closed afterwards; `progress`
+    // sees the reply arrive (the bytes so far are in Client().Buffer()) and
+    // may stop it. `reply` holds the body on success.
+    CURLcode Stream(const std::string& query, CTransferProgress* progress, std::string& reply);
     // The reply to `query`, or empty when the request failed.
     std::string Ask(const std::string& query);
 

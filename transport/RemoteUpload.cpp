@@ -25,20 +25,6 @@ constexpr std::size_t kArchiveExtracted = 1;  // stepDone entry
 constexpr int64_t kLargeAverage = 20480;
 constexpr const char* kArchiveName = "archive.tar.gz";
 
-// While the archive travels, the worker's stop request ends the transfer.
-class StoppableRelay {
-public:
-    StoppableRelay(TransferProgressRelay& relay, InstallerWorkerThread& worker) : relay_(relay) {
-        relay_.worker = &worker;
-    }
-    ~StoppableRelay() { relay_.worker = nullptr; }
-    StoppableRelay(const StoppableRelay&) = delete;
-    StoppableRelay& operator=(const StoppableRelay&) = delete;
-
-private:
-    TransferProgressRelay& relay_;
-};
-
 class PackageUpload {
 public:
     PackageUpload(Installer& installer, InstallerWorkerThread& worker, SetupScriptChannel& script)

@@ -64,7 +64,9 @@ TEST_F(LoaderRequirementsTest, TheFirstObstacleInOrderIsTheOneShown) {
         c.change(caps, catalogue);
         installer->serverCaps = caps;
         sink.Clear();
-        const bool passed = CheckLoaderRequirements(*installer);
+        bool installed = false;
+        const bool passed = CheckLoaderRequirements(*installer, [&] { return installed = true; });
+        EXPECT_FALSE(installed);
         EXPECT_EQ(passed, c.says.empty());
         if (c.says.empty()) {
             EXPECT_TRUE(sink.messages.empty());
@@ -80,10 +82,20 @@ TEST_F(LoaderRequirementsTest, TheFirstObstacleInOrderIsTheOneShown) {
     }
 }
 
+TEST_F(LoaderRequirementsTest, WhereRunTimeLoadingCanWorkTheLoaderInstallationDecides) {
+    installer->serverCaps = Loadable();
+    for (const bool installed : {true, false}) {
+        sink.Clear();
+        EXPECT_EQ(CheckLoaderRequirements(*installer, [&] { return installed; }), installed);
+        EXPECT_TRUE(sink.messages.empty());
+        EXPECT_EQ(sink.steps, std::vector<int>{5});
+    }
+}
+
 TEST_F(LoaderRequirementsTest, WithoutTheWebServerNothingIsAsked) {
     installer->SetUseWebServer(false);
     installer->serverCaps = ServerCaps{};
-    EXPECT_TRUE(CheckLoaderRequirements(*installer));
+    EXPECT_TRUE(CheckLoaderRequirements(*installer, [] { return false; }));
     EXPECT_TRUE(sink.messages.empty());
 }
 
