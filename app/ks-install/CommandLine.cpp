@@ -87,7 +87,7 @@ const char* Usage() {
     return "usage: ks-install --local DIR INSTALLFILE [options]\n"
            "       ks-install --ftp ftp://USER@HOST[:PORT]/FOLDER/ INSTALLFILE [options]\n"
            "options: --url URL | --no-web-server   --connections N | --single-connection\n"
-           "         --folder-name NAME   --yes | --no   --load-plugins\n"
+           "         --folder-name NAME   --yes | --no   --load-plugins   --send-report\n"
            "The FTP password comes from KS_FTP_PASSWORD, or is asked on the terminal.\n";
 }
 
@@ -118,6 +118,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             }
         } else if (arg == "--load-plugins") {
             line.loadPlugins = true;
+        } else if (arg == "--send-report") {
+            line.sendReport = true;
         } else if (arg == "--url" && i + 1 < args.size()) {
             line.webAddress = args[++i];
         } else if (arg == "--no-web-server") {

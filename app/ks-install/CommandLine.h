@@ -2,7 +2,7 @@
 //   ks-install --local DIR INSTALLFILE [common options]
 //   ks-install --ftp ftp://USER@HOST[:PORT]/FOLDER/ INSTALLFILE [common options]
 //   common options: --url URL | --no-web-server   --connections N | --single-connection
-//                   --folder-name NAME   --yes | --no   --load-plugins
+//                   --folder-name NAME   --yes | --no   --load-plugins   --send-report
 #pragma once
 
 #include <optional>
@@ -29,6 +29,8 @@ struct CommandLine {
     std::optional<std::string> webAddress;  // where the package folder appears on the web
     bool noWebServer = false;               // no web server steps at all
     std::optional<int> connections;         // FTP connections of the upload; 1 with --single-connection
+    // Without a terminal to ask on, an error report goes out only when told.
+    bool sendReport = false;
 };
 
 // `args` without the program name. Nothing, with `error` set, when the

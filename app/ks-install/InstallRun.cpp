@@ -79,7 +79,7 @@ private:
     Installer installer_;  // goes first: it stops and waits for its workers
     TerminalView view_{std::cout, isatty(STDOUT_FILENO) != 0};
     AnswerPolicy policy_;
-    TerminalHost host_{installer_, view_, policy_};
+    TerminalHost host_;
     ActionSequence sequence_{host_};
     InterruptWatch interrupts_;
     std::string error_;  // the last error the user was shown
@@ -96,7 +96,8 @@ InstallerArguments ArgumentsFor(const CommandLine& line, const std::string& prog
 
 InstallRun::InstallRun(const CommandLine& line, SectionTrailer& trailer, const std::string& programPath,
                        const std::string& ftpPassword)
-    : installer_(catalogue_, trailer, ArgumentsFor(line, programPath)), policy_(line.answerYes) {
+    : installer_(catalogue_, trailer, ArgumentsFor(line, programPath)), policy_(line.answerYes),
+      host_(installer_, view_, policy_, line.sendReport) {
     operations_ = std::make_unique<InstallationOperations>(installer_);
     installer_.operations = operations_.get();
     installer_.prompt = &queue_;

@@ -1,5 +1,6 @@
 #include "app/ks-install/TerminalHost.h"
 
+#include "app/ks-install/ErrorReport.h"
 #include "engine/Installer.h"
 #include "engine/Translate.h"
 
@@ -30,7 +31,7 @@ void TerminalHost::ShowWarning(const std::string& text) { view_.Message(text); }
 
 // The error dialog hands its answer to a worker waiting for it.
 bool TerminalHost::ShowErrorDialog(const ActionMessage& message) {
-    view_.Message(message.text);
+    ShowFailure(installer_, view_, message.text, message.offerLog, sendReportUnasked_);
     if (!message.offerRetry)
         return false;
     const bool retry = policy_.Answer();

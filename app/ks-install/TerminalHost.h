@@ -11,8 +11,9 @@ class Installer;
 
 class TerminalHost final : public ActionSequenceHost {
 public:
-    TerminalHost(Installer& installer, TerminalView& view, AnswerPolicy& policy)
-        : installer_(installer), view_(view), policy_(policy) {}
+    // `sendReportUnasked`: without a terminal, error reports are sent.
+    TerminalHost(Installer& installer, TerminalView& view, AnswerPolicy& policy, bool sendReportUnasked)
+        : installer_(installer), view_(view), policy_(policy), sendReportUnasked_(sendReportUnasked) {}
 
     void StartAction(int action) override;
     void ResumeAndStopWorker() override;
@@ -42,6 +43,7 @@ private:
     Installer& installer_;
     TerminalView& view_;
     AnswerPolicy& policy_;
+    const bool sendReportUnasked_;
     bool finished_ = false;
     bool incomplete_ = false;
 };

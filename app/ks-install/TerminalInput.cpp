@@ -1,5 +1,7 @@
 #include "app/ks-install/TerminalInput.h"
 
+#include "engine/Translate.h"
+
 #include <cstdlib>
 #include <iostream>
 
@@ -76,4 +78,18 @@ bool AskYesNoOnTerminal(const std::string& question) {
     std::cout << "\n" << question << " [y/n] " << std::flush;
     std::string answer;
     return std::getline(std::cin, answer) && !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
+}
+
+std::optional<ContactDetails> AskContactDetails() {
+    std::cout << Tr("Please enter any contact details we can use \nto reach you with regard to this installation. \n"
+                    "Information will not be used for any\nother purpose without your consent.")
+              << "\n";
+    ContactDetails contact;
+    for (auto [label, field] : {std::pair{"Name:", &contact.name}, std::pair{"Email:", &contact.email},
+                                std::pair{"Telephone:", &contact.telephone}}) {
+        std::cout << Tr(label) << " " << std::flush;
+        if (!std::getline(std::cin, *field))
+            return std::nullopt;
+    }
+    return contact;
 }

@@ -4,6 +4,8 @@
 // they are asked on the terminal (passwords without echo).
 #pragma once
 
+#include "server/ReportPost.h"
+
 #include <optional>
 #include <string>
 
@@ -18,3 +20,7 @@ std::optional<std::string> AskFtpPassword(const std::string& user, const std::st
 
 // Shows `question` and reads y or n; No at the input's end.
 bool AskYesNoOnTerminal(const std::string& question);
+
+// The optional contact details sent with an error report, each on a line of
+// its own; nothing at the input's end.
+std::optional<ContactDetails> AskContactDetails();
