@@ -1,6 +1,7 @@
 #include "app/InstallationOperations.h"
 
 #include "engine/Installer.h"
+#include "server/ConfigFiles.h"
 #include "server/HttpSettingsTest.h"
 #include "server/LoaderRequirements.h"
 #include "server/PostInstallScript.h"
@@ -34,6 +35,12 @@ bool InstallationOperations::TestHTTPSettings(InstallerWorkerThread& worker) {
 }
 
 bool InstallationOperations::InstallLoaders(InstallerWorkerThread&) { return CheckLoaderRequirements(installer_); }
+
+bool InstallationOperations::RetrieveConfigFiles(InstallerWorkerThread&) { return ::RetrieveConfigFiles(installer_); }
+
+bool InstallationOperations::SaveConfigFiles(InstallerWorkerThread& worker) {
+    return ::SaveConfigFiles(installer_, worker.arguments().configTexts);
+}
 
 bool InstallationOperations::RunPostInstallScript(InstallerWorkerThread&) {
     return ::RunPostInstallScript(installer_);
