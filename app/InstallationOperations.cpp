@@ -1,6 +1,7 @@
 #include "app/InstallationOperations.h"
 
 #include "engine/Installer.h"
+#include "server/ConfigFiles.h"
 #include "server/HttpSettingsTest.h"
 #include "server/LoaderInstallation.h"
 #include "server/LoaderRequirements.h"
@@ -36,6 +37,12 @@ bool InstallationOperations::TestHTTPSettings(InstallerWorkerThread& worker) {
 
 bool InstallationOperations::InstallLoaders(InstallerWorkerThread& worker) {
     return CheckLoaderRequirements(installer_, [&] { return ::InstallLoaders(installer_, worker); });
+}
+
+bool InstallationOperations::RetrieveConfigFiles(InstallerWorkerThread&) { return ::RetrieveConfigFiles(installer_); }
+
+bool InstallationOperations::SaveConfigFiles(InstallerWorkerThread& worker) {
+    return ::SaveConfigFiles(installer_, worker.arguments().configTexts);
 }
 
 bool InstallationOperations::RunPostInstallScript(InstallerWorkerThread&) {

@@ -1,7 +1,8 @@
 // The one operations object that setup and ks-install hand to the
 // dispatcher: the engine's local operations, the FTP upload and removal of
 // the transport layer where the installation goes to a server, and the web
-// server steps of the setup-script protocol for either target.
+// server steps of the setup-script protocol and the configuration files for
+// either target.
 #pragma once
 
 #include "engine/LocalOperations.h"
@@ -14,6 +15,8 @@ public:
     void PreInstallCheck(InstallerWorkerThread& worker) override;
     bool TestHTTPSettings(InstallerWorkerThread& worker) override;
     bool InstallLoaders(InstallerWorkerThread& worker) override;
+    bool RetrieveConfigFiles(InstallerWorkerThread& worker) override;
+    bool SaveConfigFiles(InstallerWorkerThread& worker) override;
     bool RunPostInstallScript(InstallerWorkerThread& worker) override;
 
 protected:

@@ -1,7 +1,8 @@
 // The actions of an installation into a local folder. The steps that need
 // the web server (Loaders, post-install script) are not part of this set
 // yet: without the web server they have nothing to do, with it they end
-// the installation with a message.
+// the installation with a message. The configuration files (actions 8 and
+// 9) are the server layer's for either target; here they fail.
 #pragma once
 
 #include "engine/InstallSettings.h"

@@ -79,8 +79,10 @@ bool SettingsStore::LoadInstallation(const std::string& identifier) {
     return true;
 }
 
-std::string SettingsStore::ProductVersion() const {
-    return Text(LocationIdentifier(installer_.Settings()), "product_version");
+std::string SettingsStore::ProductVersion() const { return ProductVersion(LocationIdentifier(installer_.Settings())); }
+
+std::string SettingsStore::ProductVersion(const std::string& identifier) const {
+    return Text(identifier, "product_version");
 }
 
 bool SettingsStore::Save() {

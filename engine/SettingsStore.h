@@ -28,6 +28,8 @@ public:
     std::array<bool, 4> ReadStepMarkers(const std::string& identifier) const;
     // "product_version" of the installer's current target; empty when absent.
     std::string ProductVersion() const;
+    // The same of an earlier target.
+    std::string ProductVersion(const std::string& identifier) const;
     // Writes everything for the installer's current target.
     bool Save();
     bool RemoveInstallation(const std::string& identifier);

@@ -86,6 +86,9 @@ std::optional<FtpTarget> ParseFtpAddress(const std::string& address) {
 const char* Usage() {
     return "usage: ks-install --local DIR INSTALLFILE [options]\n"
            "       ks-install --ftp ftp://USER@HOST[:PORT]/FOLDER/ INSTALLFILE [options]\n"
+           "       ks-install --list INSTALLFILE\n"
+           "       ks-install --pull-config ID DIR INSTALLFILE\n"
+           "       ks-install --push-config ID DIR INSTALLFILE\n"
            "options: --url URL | --no-web-server   --connections N | --single-connection\n"
            "         --folder-name NAME   --yes | --no   --load-plugins   --send-report\n"
            "The FTP password comes from KS_FTP_PASSWORD, or is asked on the terminal.\n";
@@ -108,6 +111,17 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 }
             }
             line.installFile = args[++i];
+        } else if (arg == "--list" && i + 1 < args.size() && !targetGiven) {
+            targetGiven = true;
+            line.config = ConfigRequest{};
+            line.installFile = args[++i];
+        } else if ((arg == "--pull-config" || arg == "--push-config") && i + 3 < args.size() && !targetGiven) {
+            targetGiven = true;
+            line.config =
+                ConfigRequest{arg == "--pull-config" ? ConfigCommand::Pull : ConfigCommand::Push, args[i + 1],
+                              args[i + 2]};
+            line.installFile = args[i + 3];
+            i += 3;
         } else if (arg == "--yes" || arg == "--no") {
             line.answerYes = arg == "--yes";
         } else if ((arg == "--folder-name" || arg == "--package-folder") && i + 1 < args.size()) {
@@ -144,6 +158,15 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     if (line.webAddress && line.noWebServer) {
         error = "--url and --no-web-server exclude each other";
         return std::nullopt;
+    }
+    if (line.config) {
+        const bool onInstallation = line.config->command != ConfigCommand::List;
+        if (line.installFile.empty() ||
+            (onInstallation && (line.config->identifier.empty() || line.config->folder.empty()))) {
+            error = "ID, DIR and INSTALLFILE must not be empty";
+            return std::nullopt;
+        }
+        return line;
     }
     if ((!line.ftp && line.localDir.empty()) || line.installFile.empty()) {
         error = "DIR and INSTALLFILE must not be empty";

@@ -3,6 +3,8 @@
 //   ks-install --ftp ftp://USER@HOST[:PORT]/FOLDER/ INSTALLFILE [common options]
 //   common options: --url URL | --no-web-server   --connections N | --single-connection
 //                   --folder-name NAME   --yes | --no   --load-plugins   --send-report
+//   ks-install --list INSTALLFILE
+//   ks-install --pull-config ID DIR INSTALLFILE | --push-config ID DIR INSTALLFILE
 #pragma once
 
 #include <optional>
@@ -18,6 +20,15 @@ struct FtpTarget {
     std::string folder;  // relative to the account's home, "/"-separated, ends in "/" unless empty
 };
 
+// A command on the configuration files of an earlier installation of the
+// package, in place of an installation.
+enum class ConfigCommand { List, Pull, Push };
+struct ConfigRequest {
+    ConfigCommand command = ConfigCommand::List;
+    std::string identifier;  // the earlier installation's location identifier (pull, push)
+    std::string folder;      // where the files are written to or read from (pull, push)
+};
+
 struct CommandLine {
     std::string localDir;         // --local: the folder that receives the package folder
     std::optional<FtpTarget> ftp;  // --ftp: the account and folder instead
@@ -31,6 +42,7 @@ struct CommandLine {
     std::optional<int> connections;         // FTP connections of the upload; 1 with --single-connection
     // Without a terminal to ask on, an error report goes out only when told.
     bool sendReport = false;
+    std::optional<ConfigRequest> config;    // a configuration command instead of an installation
 };
 
 // `args` without the program name. Nothing, with `error` set, when the

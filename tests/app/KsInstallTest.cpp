@@ -162,6 +162,10 @@ TEST_F(KsInstallTest, CommandLineAndFileProblemsAreRefused) {
          "ks-install: Installation file not found at:\n/nonexistent/setup.bin\n"},
         {"not an installation file", "--local a " + dir.Write("short.bin", "short"), 1,
          "ks-install: This installer appears to be corrupt.\n\n"},
+        {"configuration command without its folder", "--pull-config 0A1B '' b", 2,
+         "ks-install: ID, DIR and INSTALLFILE must not be empty\n"},
+        {"earlier installation not known", "--push-config 0a1b edit " + installFile, 1,
+         "ks-install: no earlier installation of Demo Shop has the identifier 0a1b (ks-install --list shows them)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

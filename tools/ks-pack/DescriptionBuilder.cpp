@@ -2,14 +2,13 @@
 
 #include "package/CatalogueKeys.h"
 #include "package/DataTreeWriter.h"
+#include "package/FileDigest.h"
 #include "tools/ks-pack/FileBytes.h"
 #include "tools/ks-pack/PoCompiler.h"
 #include "tools/ks-pack/ServerScripts.h"
 
 #include <filesystem>
 #include <utility>
-
-#include <md5.h>
 
 namespace fs = std::filesystem;
 
@@ -33,12 +32,6 @@ DataNode TextList(int32_t key, const std::vector<std::string>& texts) {
     for (size_t i = 0; i < texts.size(); ++i)
         children.push_back(TextNode(static_cast<int32_t>(i), texts[i]));
     return ListNode(key, std::move(children));
-}
-
-std::string Md5Hex(const std::string& bytes) {
-    char hex[MD5_DIGEST_STRING_LENGTH];
-    MD5Data(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), hex);
-    return hex;  // libmd writes lower-case hexadecimal
 }
 
 class Builder {
