@@ -543,7 +543,8 @@ function ks_is_loaders_not_available(string $path): bool
 function ks_loader_member_target(array $member): string
 {
     $name = $member['name'];
-    if (!ks_is_safe_relative($name) || ($name !== KS_LOADER_FOLDER && !str_starts_with($name, KS_LOADER_FOLDER . '/'))) {
+    $inLoaderFolder = $name === KS_LOADER_FOLDER || str_starts_with($name, KS_LOADER_FOLDER . '/');
+    if (!ks_is_safe_relative($name) || !$inLoaderFolder) {
         throw new KsRefused("archive member outside the Loader folder: $name");
     }
     if ($member['kind'] === KsTarReader::OTHER) {

@@ -18,7 +18,8 @@ function vs_store_report(string $folder, array $fields): bool
     // Named by arrival, and renamed into place whole: readers see complete
     // reports in the order they came.
     $report = sprintf('%s/report-%.6f-%s.json', $folder, microtime(true), bin2hex(random_bytes(4)));
-    return $json !== false && file_put_contents("$report.part", $json) === strlen($json) && rename("$report.part", $report);
+    return $json !== false && file_put_contents("$report.part", $json) === strlen($json) &&
+        rename("$report.part", $report);
 }
 
 $behaviour = vs_behaviour();
