@@ -17,10 +17,18 @@ const KS_LOADER_FUNCTION = 'telvane_loader_version';
 const KS_CLASHING_EXTENSIONS = ['dbg' => 'dbg', 'ixed' => 'ixed', 'sourceguardian' => 'ixed'];
 const KS_COPY_CHUNK = 65536;
 const KS_MAX_LONG_NAME = 65536;
+const KS_DOWNLOAD_TIMEOUT = 60;  // seconds a download host may stay silent
+const KS_LOADERS_NOT_AVAILABLE = 'LOADERS NOT AVAILABLE';
 
 // A request or an archive this script will not act on; the message becomes
 // the reply after "ERROR: ".
 final class KsRefused extends RuntimeException
+{
+}
+
+// A Loader download that did not bring an archive; the message becomes the
+// reply after "INSTALLER-FAIL: ".
+final class KsDownloadFailed extends RuntimeException
 {
 }
 
@@ -220,10 +228,15 @@ function ks_cmd_safe_mode(): string
     return ks_flag(filter_var(ini_get('safe_mode'), FILTER_VALIDATE_BOOLEAN));
 }
 
+function ks_url_opening_allowed(): bool
+{
+    return filter_var(ini_get('allow_url_fopen'), FILTER_VALIDATE_BOOLEAN) &&
+        in_array('http', stream_get_wrappers(), true);
+}
+
 function ks_cmd_test_url_open(): string
 {
-    return ks_flag(filter_var(ini_get('allow_url_fopen'), FILTER_VALIDATE_BOOLEAN) &&
-        in_array('http', stream_get_wrappers(), true));
+    return ks_flag(ks_url_opening_allowed());
 }
 
 // In memory: the probe writes nothing outside the package.
@@ -285,8 +298,7 @@ function ks_cmd_extract_tar_gz(): string
         throw new KsRefused("no archive at $archive");
     }
     @set_time_limit(0);
-    ks_unpack($path, $root, false);
-    ks_unpack($path, $root, true);
+    ks_unpack_checked($path, fn(array $member): ?string => ks_member_target($member['name'], $root));
     return 'OK';
 }
 
@@ -308,13 +320,23 @@ function ks_member_target(string $name, string $root): ?string
     return substr($name, $slash + 1);
 }
 
-// One pass over the archive: checks every member, and with $write creates
-// folders and files. Links, devices and other special members are skipped.
-function ks_unpack(string $archive, string $root, bool $write): void
+// Unpacks an archive into the package folder in two passes, so that a member
+// that $targetOf refuses stops the archive before anything is written.
+function ks_unpack_checked(string $archive, callable $targetOf): void
+{
+    ks_unpack($archive, $targetOf, false);
+    ks_unpack($archive, $targetOf, true);
+}
+
+// One pass over the archive: $targetOf tells where each member lands,
+// relative to the package folder (null: skipped), or throws to refuse the
+// archive; with $write folders and files are created. Links, devices and
+// other special members are never written.
+function ks_unpack(string $archive, callable $targetOf, bool $write): void
 {
     $reader = new KsTarReader($archive);
     while (($member = $reader->next()) !== null) {
-        $target = ks_member_target($member['name'], $root);
+        $target = $targetOf($member);
         if ($target === null || $member['kind'] === KsTarReader::OTHER) {
             continue;
         }
@@ -340,6 +362,222 @@ function ks_unpack(string $archive, string $root, bool $write): void
             }
         }
     }
+}
+
+// Fetches the Loader build that fits this server from the download host
+// named by "domain" into tmp/<domain>.tmp of the work folder and unpacks it
+// into the Loader folder. While the archive arrives the reply carries
+// "(received/total)" groups; it ends with "OK", "TAR ERROR: ..." or
+// "INSTALLER-FAIL: ...".
+function ks_cmd_transfer_loader(): string
+{
+    try {
+        $host = ks_download_host(ks_param('domain'));
+        $url = ks_loader_download_url($host, ks_attempt(ks_param('attempt')));
+        ks_check_own_folders(ks_param('work-dir'), ks_param('package-folder'));
+        if (!ks_url_opening_allowed()) {
+            throw new KsRefused('this server may not open URLs');
+        }
+        $download = ks_confined_path(__DIR__, "tmp/$host.tmp", true);
+    } catch (KsRefused $refusal) {
+        return ks_after_progress('INSTALLER-FAIL: ' . $refusal->getMessage());
+    }
+    @set_time_limit(0);
+    try {
+        ks_download($url, $download);
+        ks_unpack_checked($download, 'ks_loader_member_target');
+        return 'OK';
+    } catch (KsDownloadFailed $failure) {
+        return ks_after_progress('INSTALLER-FAIL: ' . $failure->getMessage());
+    } catch (KsRefused $refusal) {
+        return ks_after_progress('TAR ERROR: ' . $refusal->getMessage());
+    } finally {
+        if (is_file($download) && !is_link($download)) {
+            @unlink($download);
+        }
+    }
+}
+
+// The installer reads the last "(" ... ")" of the reply as the progress, so
+// the text after the groups must hold neither.
+function ks_after_progress(string $text): string
+{
+    return strtr($text, '()', '[]');
+}
+
+// A download host as the installer names it: a host name or IPv4 address,
+// optionally with ":port". Anything else could steer the request elsewhere.
+function ks_download_host(string $domain): string
+{
+    $label = '[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?';
+    if (preg_match("/\\A$label(?:\\.$label)*(?::(\\d{1,5}))?\\z/", $domain, $match) !== 1 || strlen($domain) > 259 ||
+        (isset($match[1]) && ((int) $match[1] < 1 || (int) $match[1] > 65535))) {
+        throw new KsRefused('refused download host');
+    }
+    return $domain;
+}
+
+function ks_attempt(string $attempt): int
+{
+    if (preg_match('/\A\d{1,9}\z/', $attempt) !== 1) {
+        throw new KsRefused('refused attempt number');
+    }
+    return (int) $attempt;
+}
+
+// The installer names the package and work folder it wrote this script to;
+// a request that names others was not meant for this package.
+function ks_check_own_folders(string $workDir, string $packageFolder): void
+{
+    $ownWorkDir = ($packageFolder === '' ? '' : "$packageFolder/") . basename(__DIR__);
+    if ($workDir !== $ownWorkDir || ($packageFolder !== '' &&
+        (!ks_is_safe_relative($packageFolder) || !str_ends_with(ks_package_folder(), "/$packageFolder")))) {
+        throw new KsRefused('work-dir and package-folder do not name this package');
+    }
+}
+
+// The download host's query for this server: its system, PHP version and
+// thread safety, as the installer's own download asks.
+function ks_loader_download_url(string $host, int $attempt): string
+{
+    $query = http_build_query(['cmd' => 'dl', 'uname' => php_uname(), 'php' => PHP_VERSION, 'ts' => PHP_ZTS,
+        'gzip' => 1, 'attempt' => $attempt], '', '&', PHP_QUERY_RFC1738);
+    return "http://$host/loader-controller.php?$query";
+}
+
+// Streams $url into a new file at $path, with a progress group after every
+// piece (total: the Content-Length, 0 when the host sends none). Output
+// buffering is switched off first, so the groups leave as they are written.
+function ks_download(string $url, string $path): void
+{
+    ini_set('zlib.output_compression', '0');
+    while (ob_get_level() > 0) {
+        ob_end_flush();
+    }
+    $context = stream_context_create(['http' => ['timeout' => KS_DOWNLOAD_TIMEOUT, 'ignore_errors' => true]]);
+    $in = @fopen($url, 'rb', false, $context);
+    if ($in === false) {
+        throw new KsDownloadFailed('cannot reach the download host');
+    }
+    try {
+        [$status, $total] = ks_response_status_and_length(stream_get_meta_data($in)['wrapper_data'] ?? []);
+        if ($status !== 200) {
+            throw new KsDownloadFailed("the download host answered with HTTP status $status");
+        }
+        $received = ks_copy_with_progress($in, $path, $total);
+    } finally {
+        fclose($in);
+    }
+    if ($total > 0 && $received !== $total) {
+        throw new KsDownloadFailed("the download broke off after $received of $total bytes");
+    }
+    if (ks_is_loaders_not_available($path)) {
+        throw new KsDownloadFailed(KS_LOADERS_NOT_AVAILABLE);
+    }
+}
+
+// Status and Content-Length of the last response among the header lines
+// (redirects come first).
+function ks_response_status_and_length(array $headers): array
+{
+    $status = 0;
+    $length = 0;
+    foreach ($headers as $line) {
+        if (preg_match('#\AHTTP/\S+ (\d{3})#', $line, $match) === 1) {
+            $status = (int) $match[1];
+            $length = 0;
+        } elseif (preg_match('/\Acontent-length:\s*(\d+)\s*\z/i', $line, $match) === 1) {
+            $length = (int) $match[1];
+        }
+    }
+    return [$status, $length];
+}
+
+// Copies the body into a file made afresh (a leftover of a stopped transfer
+// goes first) and reports each piece; the count of bytes copied.
+function ks_copy_with_progress($in, string $path, int $total): int
+{
+    if (is_file($path)) {
+        @unlink($path);
+    }
+    $out = @fopen($path, 'xb');
+    if ($out === false) {
+        throw new KsDownloadFailed('cannot create the download file');
+    }
+    $received = 0;
+    try {
+        echo "($received/$total)";
+        flush();
+        while (!feof($in)) {
+            $piece = fread($in, KS_COPY_CHUNK);
+            if ($piece === false || ($piece === '' && stream_get_meta_data($in)['timed_out'])) {
+                throw new KsDownloadFailed('the download host stopped sending');
+            }
+            if ($piece === '') {
+                continue;
+            }
+            if (fwrite($out, $piece) !== strlen($piece)) {
+                throw new KsDownloadFailed('cannot write the download file');
+            }
+            $received += strlen($piece);
+            echo "($received/$total)";
+            flush();
+        }
+    } finally {
+        fclose($out);
+    }
+    return $received;
+}
+
+// The download host's answer when it has no build for this server, rather
+// than an archive (which starts with the gzip magic bytes).
+function ks_is_loaders_not_available(string $path): bool
+{
+    $start = (string) @file_get_contents($path, false, null, 0, 4096);
+    return !str_starts_with($start, "\x1f\x8b") && str_contains($start, KS_LOADERS_NOT_AVAILABLE);
+}
+
+// Where a Loader archive member lands, relative to the package folder: the
+// Loader folder and below, nothing else, and no links or special members,
+// which no Loader build holds.
+function ks_loader_member_target(array $member): string
+{
+    $name = $member['name'];
+    $inLoaderFolder = $name === KS_LOADER_FOLDER || str_starts_with($name, KS_LOADER_FOLDER . '/');
+    if (!ks_is_safe_relative($name) || !$inLoaderFolder) {
+        throw new KsRefused("archive member outside the Loader folder: $name");
+    }
+    if ($member['kind'] === KsTarReader::OTHER) {
+        throw new KsRefused("link or special member in the archive: $name");
+    }
+    return $name;
+}
+
+// Empties the Loader folder before the installer uploads a build itself; the
+// folder stays. Links inside it are removed, never followed.
+function ks_cmd_empty_loaders_dir(): string
+{
+    $folder = ks_confined_path(ks_package_folder(), KS_LOADER_FOLDER);
+    $failed = is_dir($folder) ? ks_remove_contents($folder, KS_LOADER_FOLDER) : [];
+    return $failed === [] ? 'OK' : 'ERROR: cannot delete ' . implode(':', $failed);
+}
+
+// Removes what $folder holds; the names ($shown/...) that stayed.
+function ks_remove_contents(string $folder, string $shown): array
+{
+    $failed = [];
+    foreach (array_diff(scandir($folder) ?: [], ['.', '..']) as $name) {
+        $path = "$folder/$name";
+        if (is_dir($path) && !is_link($path)) {
+            $failed = array_merge($failed, ks_remove_contents($path, "$shown/$name"));
+            if (!@rmdir($path)) {
+                $failed[] = "$shown/$name";
+            }
+        } elseif (!@unlink($path)) {
+            $failed[] = "$shown/$name";
+        }
+    }
+    return $failed;
 }
 
 // Reads tar members from a gzip stream without holding them in memory: ustar
@@ -537,6 +775,8 @@ const KS_COMMANDS = [
     'php-version' => 'ks_cmd_php_version',
     'delete-files' => 'ks_cmd_delete_files',
     'extract-tar-gz' => 'ks_cmd_extract_tar_gz',
+    'transfer-loader' => 'ks_cmd_transfer_loader',
+    'empty-loaders-dir' => 'ks_cmd_empty_loaders_dir',
 ];
 
 if (!ks_request_is_authorised()) {

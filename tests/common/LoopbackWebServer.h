@@ -20,11 +20,15 @@ struct BasicAuthFolder {
     std::string password;
 };
 
+// Whether PHP may open URLs as files (allow_url_fopen); some hosts forbid it.
+enum class UrlOpening { Allowed, Forbidden };
+
 class LoopbackWebServer : public LoopbackServer {
 public:
     // docroot must be reachable by www-data.
     LoopbackWebServer(const std::string& address, std::filesystem::path docroot,
-                      const std::optional<BasicAuthFolder>& auth = std::nullopt)
+                      const std::optional<BasicAuthFolder>& auth = std::nullopt,
+                      UrlOpening urlOpening = UrlOpening::Allowed)
         : LoopbackServer(address), docroot_(std::move(docroot)) {
         if (address.empty()) {
             return;  // no address of our own: not running
@@ -33,6 +37,9 @@ public:
                                       "--docroot", docroot_.string(), "--state", dir_ / "state"};
         if (auth) {
             argv.insert(argv.end(), {"--auth", auth->folder, auth->user, auth->password});
+        }
+        if (urlOpening == UrlOpening::Forbidden) {
+            argv.push_back("--no-url-fopen");
         }
         StartOnOwnAddress(80, argv);
     }
@@ -47,8 +54,10 @@ private:
 
 class WebHost {
 public:
-    explicit WebHost(const std::optional<BasicAuthFolder>& auth = std::nullopt)
-        : ftp_(FtpDaemon::Proftpd, "secret", claim_.Address()), web_(claim_.Address(), ftp_.Home(), auth) {}
+    explicit WebHost(const std::optional<BasicAuthFolder>& auth = std::nullopt,
+                     UrlOpening urlOpening = UrlOpening::Allowed)
+        : ftp_(FtpDaemon::Proftpd, "secret", claim_.Address()),
+          web_(claim_.Address(), ftp_.Home(), auth, urlOpening) {}
 
     bool IsRunning() const { return ftp_.IsRunning() && web_.IsRunning(); }
     // FTP host (the claimed address), port, user and password.
