@@ -6,6 +6,7 @@
 #include "tests/common/LoopbackWebServer.h"
 #include "tests/common/Run.h"
 #include "tests/common/TempDir.h"
+#include "tests/common/VendorSite.h"
 #include "tools/ks-pack/InstallFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,8 @@ protected:
     }
 
     TempDir work;
+    VendorSite vendor;
+    ScopedVendorSite vendorAddresses{vendor};
 };
 
 TEST_F(KsInstallFtpTest, EitherRouteInstallsAnApplicationThatAnswersAndLeavesNoWorkFolder) {
@@ -89,12 +92,13 @@ TEST_F(KsInstallFtpTest, EitherRouteInstallsAnApplicationThatAnswersAndLeavesNoW
         const char* name;
         nlohmann::json manifestChanges;
         const char* routeLine;
+        bool dataWritable;  // zip entries carry no custom permissions, so data/ stays the FTP user's
     } cases[] = {
-        {"file by file", nlohmann::json::object(), "Upload package uncompressed.\n"},
+        {"file by file", nlohmann::json::object(), "Upload package uncompressed.\n", true},
         {"archive route", {{"uploadAsArchive", true}},
-         "Web Server can append to FTPd files. We may upload the archive compressed\n"},
+         "Web Server can append to FTPd files. We may upload the archive compressed\n", true},
         {"zip never as an archive", {{"uploadAsArchive", true}, {"archiveFormat", "zip"}},
-         "Upload Package :: Zip Compression - will upload uncompressed\n"},
+         "Upload Package :: Zip Compression - will upload uncompressed\n", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,6 +113,15 @@ TEST_F(KsInstallFtpTest, EitherRouteInstallsAnApplicationThatAnswersAndLeavesNoW
         const HttpReply page = HttpGet(host.Web().BaseUrl() + "shop/index.php");
         EXPECT_EQ(page.status, 200);
         EXPECT_NE(page.body.find("<title>Welcome - Demo Shop</title>"), std::string::npos) << page.body;
+        EXPECT_NE(page.body.find("Pricing by the Telvane Loader 2.5"), std::string::npos) << page.body;
+        // Beside the package: the Loader, and what the post-install script recorded.
+        EXPECT_FALSE(fs::is_empty(home / "shop/telvane"));
+        EXPECT_NE(outcome.log.find("post-install.php?locale=en\n"), std::string::npos);
+        if (c.dataWritable) {
+            EXPECT_EQ(ReadFile(home / "shop/data/post-install.txt"), "locale=en\nchecks failed=0\n");
+        }
+        fs::remove_all(home / "shop/telvane");
+        fs::remove(home / "shop/data/post-install.txt");
         EXPECT_EQ(Tree(home / "shop"), Tree(kSampleApp));
         // The work folder and its scripts went in the tidy step.
         EXPECT_EQ(Names(home), std::vector<std::string>{"shop"});

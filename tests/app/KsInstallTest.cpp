@@ -75,8 +75,8 @@ TEST_F(KsInstallTest, InstallsTheSampleAndPointsToItsLog) {
         EXPECT_EQ(Tree(folder / "target" / c.landsIn), Tree(kSampleApp));
         EXPECT_EQ(std::distance(fs::directory_iterator(folder / "target"), fs::directory_iterator()), 1);
         EXPECT_NE(outcome.out.find("Unpacking files\n"), std::string::npos);
-        EXPECT_NE(outcome.out.find("File 10/14: style.css  Current File: 1KB of 1KB (100%)  Overall Progress: 10KB of "
-                                   "10KB (100%)"),
+        EXPECT_NE(outcome.out.find("File 11/15: style.css  Current File: 1KB of 1KB (100%)  Overall Progress: 11KB of "
+                                   "11KB (100%)"),
                   std::string::npos)
             << outcome.out;
 

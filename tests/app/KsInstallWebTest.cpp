@@ -5,6 +5,7 @@
 #include "tests/common/LoopbackWebServer.h"
 #include "tests/common/Run.h"
 #include "tests/common/TempDir.h"
+#include "tests/common/VendorSite.h"
 #include "tools/ks-pack/InstallFileWriter.h"
 
 #include <gtest/gtest.h>
@@ -39,12 +40,13 @@ protected:
         ASSERT_TRUE(web.IsRunning()) << web.Log();
     }
 
-    Outcome Install(const std::string& folder, const std::string& url, const std::string& environment = "") {
+    Outcome Install(const std::string& folder, const std::string& url, const std::string& environment = "",
+                    const std::string& options = "") {
         const std::string errFile = work / "stderr.txt";
         const RunResult r = RunCommand(environment + " XDG_CACHE_HOME='" + (work / "cache") + "' XDG_CONFIG_HOME='" +
                                        (work / "config") + "' " + kKsInstall +
-                                       " --local '" + (docroot / folder) + "' " + installFile + " --url " + url +
-                                       " </dev/null 2>'" + errFile + "'");
+                                       " --local '" + (docroot / folder) + "' " + installFile + " --url " + url + " " +
+                                       options + " </dev/null 2>'" + errFile + "'");
         std::smatch logLine;
         std::string log;
         if (std::regex_search(r.output, logLine, std::regex("Log: (.*)\n$")))
@@ -57,6 +59,8 @@ protected:
     const std::string installFile = work / "shop-setup.bin";
     LoopbackAddressClaim claim;
     LoopbackWebServer web{claim.Address(), docroot.path(), BasicAuthFolder{"private", "web user", "p@ss word"}};
+    VendorSite vendor;
+    ScopedVendorSite vendorAddresses{vendor};
 };
 
 TEST_F(KsInstallWebTest, InstalledApplicationAnswersAndTheProbeTellsTheTruth) {
@@ -66,6 +70,9 @@ TEST_F(KsInstallWebTest, InstalledApplicationAnswersAndTheProbeTellsTheTruth) {
     const HttpReply page = HttpGet(web.BaseUrl() + "shop/index.php");
     EXPECT_EQ(page.status, 200);
     EXPECT_NE(page.body.find("Welcome to Demo Shop"), std::string::npos) << page.body;
+    // The shop's encoded files run: the Loader came from the vendor's host.
+    EXPECT_NE(page.body.find("Pricing by the Telvane Loader 2.5"), std::string::npos) << page.body;
+    EXPECT_NE(outcome.log.find("Attempting to transfer Loaders from domain " + vendor.Host()), std::string::npos);
 
     const std::string php = RunCommand("php -r 'echo PHP_VERSION;'").output;
     for (const std::string& line :
@@ -73,15 +80,17 @@ TEST_F(KsInstallWebTest, InstalledApplicationAnswersAndTheProbeTellsTheTruth) {
           "\tPHP Version:\t" + php + "\n", std::string("\tInstalled:\t\tno\n")})
         EXPECT_NE(outcome.out.find(line), std::string::npos) << line << "\n" << outcome.out;
     // What ks-install wrote, the web server's user may read but not change.
-    for (const std::string line :
+    for (const std::string& line :
          {std::string("Uploaded file permission: 644\n"), std::string("Uploaded folder permission: 755\n"),
           std::string("Server caps id 23 : 0\n"),
           std::string("Server caps id 25 : Apache\n"),
-          "Executing non-interactive post-install script at " + web.BaseUrl() + "shop/install/post-install.php"})
+          "Executing non-interactive post-install script at " + web.BaseUrl() +
+              "shop/install/post-install.php?locale=en\n"})
         EXPECT_NE(outcome.log.find(line), std::string::npos) << line;
     EXPECT_EQ(outcome.log.find("Server caps id 24"), std::string::npos);  // no chmod on a local folder
     // The scripts went with the work folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(docroot.path()), fs::directory_iterator()), 1);
+    EXPECT_TRUE(vendor.Reports().empty());
     EXPECT_FALSE(fs::exists(docroot.path() / "shop/kvx-work-dir-1700000000"));
     for (const auto& entry : fs::recursive_directory_iterator(docroot.path()))
         EXPECT_EQ(entry.path().filename().string().find("kvx-work-dir"), std::string::npos) << entry.path();
@@ -102,6 +111,54 @@ TEST_F(KsInstallWebTest, AWebServerThatAsksForALoginGetsTheOneFromTheEnvironment
     EXPECT_NE(allowed.out.find("\tServer Software:\tApache\n"), std::string::npos) << allowed.out;
     EXPECT_EQ(allowed.log.find("p@ss word"), std::string::npos);
     EXPECT_EQ(allowed.log.find("p%40ss"), std::string::npos);
+}
+
+TEST_F(KsInstallWebTest, AFailureThatOffersTheLogIsReportedWithoutATerminalOnlyWhenTold) {
+    const std::string silent = "127.0.0.1:9";  // no download host answers
+    const ScopedVendorSite unreachable(vendor, silent, silent);
+    const std::string login = "KS_HTTP_USER='web user' KS_HTTP_PASSWORD='p@ss word'";
+    const std::string openLog = work / "opened.txt";
+    const std::string failure = "Unable to connect to the Telvane download site.";
+    const struct {
+        const char* what;
+        const char* mailerReply;  // null: the mailer answers OK
+        const char* options;
+        std::size_t reports;
+        const char* says;  // empty: nothing about a report
+    } cases[] = {
+        {"not told to send", nullptr, "", 0, ""},
+        {"told to send", nullptr, "--send-report", 1, "The report was sent successfully."},
+        {"the mailer refuses", "NO", "--send-report", 0, "There was a problem sending the error report to:\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vendor.SetBehaviour(c.mailerReply ? nlohmann::json{{"mailer_reply", c.mailerReply}} : nlohmann::json::object());
+        fs::remove_all(docroot / "private/shop");
+        fs::remove(openLog);
+        const Outcome outcome = Install("private", web.BaseUrl() + "private/", login + " KS_OPEN_LOG='" + openLog + "'",
+                                        c.options);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_NE(outcome.out.find(failure), std::string::npos) << outcome.out;
+        // Nobody at a terminal to ask: the question is not shown.
+        EXPECT_EQ(outcome.out.find("Would you like to send a log"), std::string::npos);
+        EXPECT_EQ(std::string(c.says).empty() || outcome.out.find(c.says) != std::string::npos, true) << outcome.out;
+        EXPECT_EQ(fs::exists(openLog), c.mailerReply != nullptr);
+        const std::vector<VendorSite::Report> reports = vendor.Reports();
+        ASSERT_EQ(reports.size(), c.reports);
+        if (c.reports == 0)
+            continue;
+        VendorSite::Report report = reports[0];
+        EXPECT_TRUE(report["msg"].starts_with(failure)) << report["msg"];
+        EXPECT_EQ(report["log"], outcome.log.substr(0, report["log"].size()));
+        EXPECT_NE(report["log"].find("Testing loader controller script at URL: http://" + silent), std::string::npos);
+        EXPECT_EQ(report["log"].find("p@ss"), std::string::npos);
+        EXPECT_EQ(report["package-name"], "Demo Shop");
+        EXPECT_EQ(report["manufacturer"], "not set");
+        EXPECT_EQ(report["manufacturer-email"], "support@example.invalid");
+        for (const char* empty : {"name", "email", "tel"})
+            EXPECT_EQ(report[empty], "") << empty;
+        fs::remove_all(vendor.DocRoot() / "control/reports");
+    }
 }
 
 }  // namespace

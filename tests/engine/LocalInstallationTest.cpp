@@ -112,7 +112,7 @@ TEST_F(LocalInstallTest, PackageLandsInTheChosenPackageFolderWithExactProgress) 
         const TransferProgress& last = sink.progress.back();
         EXPECT_EQ(last.overallDone, last.overallTotal);
         EXPECT_EQ(last.overallTotal, installer->archiveTotalBytes);
-        EXPECT_EQ(last.count, 14);  // files and folders of the archive, its root included
+        EXPECT_EQ(last.count, 15);  // files and folders of the archive, its root included
         int previousIndex = 0;
         for (const TransferProgress& report : sink.progress) {
             EXPECT_EQ(report.code, 2);
@@ -122,8 +122,8 @@ TEST_F(LocalInstallTest, PackageLandsInTheChosenPackageFolderWithExactProgress) 
             EXPECT_GE(report.index, previousIndex);
             previousIndex = report.index;
         }
-        // Ten files, the last with nine before it.
-        EXPECT_EQ(last.index, 9);
+        // Eleven files, the last with ten before it.
+        EXPECT_EQ(last.index, 10);
     }
 }
 
@@ -154,7 +154,7 @@ TEST_F(LocalInstallTest, RemovalTakesExactlyWhatTheRunMadeAndLeavesExistingFolde
 
     // Each deleted file is reported with code 4, counting down the bytes.
     EXPECT_EQ(sink.steps, std::vector<int>{4});
-    ASSERT_EQ(sink.progress.size(), 10u);
+    ASSERT_EQ(sink.progress.size(), 11u);
     const int items = static_cast<int>(recorded.size());
     for (const TransferProgress& report : sink.progress) {
         EXPECT_EQ(report.code, 4);

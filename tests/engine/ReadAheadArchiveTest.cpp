@@ -58,7 +58,7 @@ TEST(ReadAheadArchiveTest, HandsOutWhatTheReaderReadsAndClosesEarly) {
             ASSERT_TRUE(reader->Open(c.path, 0, size));
             directSkipping = Walk(*reader, 2);
         }
-        ASSERT_EQ(direct.size(), 15u);
+        ASSERT_EQ(direct.size(), 16u);
 
         ReadAheadArchive ahead(MakeArchiveReader(c.kind));
         ASSERT_TRUE(ahead.Open(c.path, 0, size));

@@ -5,6 +5,7 @@ declare(strict_types=1);
 
 require_once __DIR__ . '/../config.php';
 require_once __DIR__ . '/catalog.php';
+require_once __DIR__ . '/pricing.php';
 
 /** Escape a value for HTML output. */
 function h(string $value): string
@@ -54,5 +55,6 @@ function page_footer(): void
     echo "</main>\n<footer>\n";
     echo '<p>&copy; ' . date('Y') . ' ' . h($shop_title)
         . ' &middot; <a href="mailto:' . h($admin_email) . '">' . h($admin_email) . "</a></p>\n";
+    echo '<p class="loader">' . h(shop_loader_line()) . "</p>\n";
     echo "</footer>\n</body>\n</html>\n";
 }

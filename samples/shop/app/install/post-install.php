@@ -1,7 +1,9 @@
 <?php
 // Demo Shop - post-install check.
-// Run once after installation (from a browser or with the PHP CLI).
-// Prints one "OK" line per passed check; exits with status 1 on failure.
+// The installer requests it once the files are in place (with ?locale= the
+// language of the installation); it can also be run from a browser or with
+// the PHP CLI. Prints one "OK" line per passed check and records the run in
+// data/post-install.txt; exits with status 1 on failure.
 
 declare(strict_types=1);
 
@@ -37,6 +39,14 @@ if ($written) {
     @unlink($probe);
 }
 report($written, 'a file can be created in data/');
+
+// The language the installer ran in: a locale name, nothing else.
+$locale = (string)($_GET['locale'] ?? '');
+if (preg_match('/\A[A-Za-z]{2,3}(?:[_-][A-Za-z0-9]{2,8})?\z/', $locale) !== 1) {
+    $locale = '';
+}
+report(@file_put_contents($data_dir . DIRECTORY_SEPARATOR . 'post-install.txt',
+    'locale=' . $locale . "\nchecks failed=" . $failed . "\n") !== false, 'the run is recorded in data/');
 
 echo $failed === 0 ? "OK    Installation check passed.\n"
                    : "FAIL  $failed check(s) failed.\n";
