@@ -185,6 +185,39 @@ TEST_F(LoaderInstallationTest, ATarErrorOnTheServerIsToldOnceAndTheRetryGoesThro
     EXPECT_TRUE(LoadersWork());
 }
 
+TEST_F(LoaderInstallationTest, AMissingSetupScriptAsksRetryOrCancelAndCancelLeavesTheOtherRouteDue) {
+    WebHost host;
+    PrepareRemote(host);
+    installer->serverCaps.webCanWrite = true;
+    fs::remove(docroot / installer->WorkPath(false) / "ks-setup.php");
+    // The user answers Retry once, then Cancel.
+    class AnsweringSink : public RecordingSink {
+    public:
+        void OnMessage(int kind, const std::string& text, bool offerLog, bool offerRetry, int help) override {
+            RecordingSink::OnMessage(kind, text, offerLog, offerRetry, help);
+            if (auto w = worker.lock())
+                w->SetAnswer(answers.at(messages.size() - 1));
+        }
+        std::weak_ptr<InstallerWorkerThread> worker;
+        std::vector<int> answers{kAnswerRetry, kAnswerCancel};
+    } answering;
+    installer->SetListener(&answering);
+    worker = InstallerWorkerThread::Create(*installer, kActionInstallLoaders, {});
+    answering.worker = worker;
+
+    EXPECT_FALSE(InstallLoaders(*installer, *worker));
+
+    ASSERT_EQ(answering.messages.size(), 2u);
+    for (const auto& message : answering.messages) {
+        EXPECT_TRUE(message.offerRetry);
+        EXPECT_TRUE(message.text.starts_with("PHP setup script not found on the remote server.\nhttp://")) << message.text;
+        EXPECT_TRUE(message.text.ends_with("Clicking Cancel will use an alternative method.\n"));
+    }
+    EXPECT_EQ(LinesStartingWith(LogText(), "SERVER TO SERVER TRANSFER REPORT, attempt 0::"), 2);
+    // The actions page starts action 4 again, which takes the other route.
+    EXPECT_TRUE(installer->testsDone[4]);
+}
+
 TEST_F(LoaderInstallationTest, BuildsThatDoNotWorkAreTriedTenTimesThenTheInstallationGoesOn) {
     WebHost host(std::nullopt, UrlOpening::Forbidden);
     PrepareRemote(host);
