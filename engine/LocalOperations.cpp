@@ -73,7 +73,7 @@ bool LocalOperations::DeleteCreatedFiles(const InstallSettings& settings, bool a
 }
 
 bool LocalOperations::InstallLoaders(InstallerWorkerThread&) {
-    return SkipWithoutWebServer(Tr("Installing the Loaders needs the web server steps, which are not available yet."));
+    return SkipWithoutWebServer(Tr("Installing the Loaders needs the server layer's web server steps."));
 }
 
 void LocalOperations::Tidy(InstallerWorkerThread&) {
@@ -96,7 +96,7 @@ bool LocalOperations::SaveConfigFiles(InstallerWorkerThread&) { return false; }
 
 bool LocalOperations::RunPostInstallScript(InstallerWorkerThread&) {
     return SkipWithoutWebServer(
-        Tr("Running the post-installation script needs the web server steps, which are not available yet."));
+        Tr("Running the post-installation script needs the server layer's web server steps."));
 }
 
 bool LocalOperations::SkipWithoutWebServer(const std::string& text) {

@@ -1,8 +1,9 @@
 // The actions of an installation into a local folder. The steps that need
-// the web server (Loaders, post-install script) are not part of this set
-// yet: without the web server they have nothing to do, with it they end
-// the installation with a message. The configuration files (actions 8 and
-// 9) are the server layer's for either target; here they fail.
+// the web server (Loaders, post-install script) and the configuration files
+// (actions 8 and 9) belong to the server layer, whose operations replace
+// these for either target. On their own, the web server steps have nothing
+// to do without the web server and end the installation with a message
+// with it; the configuration file actions fail.
 #pragma once
 
 #include "engine/InstallSettings.h"

@@ -74,7 +74,7 @@ TEST_F(LocalInstallTest, LocalSequenceRunsToTheCompletionPage) {
     } cases[] = {
         {"without web server", false, {1, 4, 10, 5}, false, {true, false, true, false, false}, {}},
         {"with web server", true, {1, 4, 5}, true, {true, false, false, false, false},
-         {"Installing the Loaders needs the web server steps, which are not available yet."}},
+         {"Installing the Loaders needs the server layer's web server steps."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
