@@ -3,7 +3,7 @@
 // that the launcher unpacks and starts. KS_AUTOCLOSE makes the stand-in window
 // close itself, so nobody has to be at the screen.
 #include "platform/ChildProcess.h"
-#include "tests/app/VirtualDisplay.h"
+#include "tests/common/VirtualDisplay.h"
 #include "tests/common/Run.h"
 #include "tests/common/TempDir.h"
 #include "tests/platform/ScopedEnv.h"
