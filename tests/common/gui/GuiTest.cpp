@@ -9,6 +9,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/eventfilter.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
@@ -130,6 +131,16 @@ std::string TextOf(const wxWindow& top, int id) {
     if (auto* field = dynamic_cast<const wxTextCtrl*>(control))
         return field->GetValue().utf8_string();
     return control->GetLabel().utf8_string();
+}
+
+std::string AllTexts(const wxWindow& top) {
+    std::string texts;
+    for (const wxWindow* child : top.GetChildren()) {
+        if (dynamic_cast<const wxStaticText*>(child))
+            texts += child->GetLabel().utf8_string() + "\n";
+        texts += AllTexts(*child);
+    }
+    return texts;
 }
 
 void Screenshot(wxWindow& window, const std::string& name) {

@@ -47,6 +47,10 @@ void SetText(const wxWindow& top, int id, const std::string& text);
 // A control's label or text, UTF-8.
 std::string TextOf(const wxWindow& top, int id);
 
+// Every static text inside `top`, one per line, in creation order: what a
+// message box or a page says.
+std::string AllTexts(const wxWindow& top);
+
 // Saves a PNG of the window as it is on the screen: <folder>/<name>.png,
 // where the folder is $KS_SCREENSHOT_DIR or test-artefacts/screenshots under
 // the build folder.
