@@ -53,8 +53,12 @@ Installer::Installer(archive& catalogue, SectionTrailer& trailer, const Installe
     Start(args, now);
 }
 
-void Installer::Start(const InstallerArguments& args, std::time_t now) {
+void Installer::NewWorkFolderName(std::time_t now) {
     workDirName = "kvx-work-dir-" + std::to_string(static_cast<long long>(now));
+}
+
+void Installer::Start(const InstallerArguments& args, std::time_t now) {
+    NewWorkFolderName(now);
     setupKey = platform::RandomHex(16);
     if (!args.presetPath.empty()) {
         ReadPreset(args.presetPath);

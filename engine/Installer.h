@@ -72,6 +72,9 @@ public:
     bool SetPackageFolderName(const std::string& name);
     void SetUseWebServer(bool use);
 
+    // A work folder name of its own for a fresh installation, from the time.
+    void NewWorkFolderName(std::time_t now = std::time(nullptr));
+
     InstallMode Mode() const { return static_cast<InstallMode>(pageChoices[1]); }
     void SetMode(InstallMode mode) { pageChoices[1] = static_cast<int>(mode); }
 

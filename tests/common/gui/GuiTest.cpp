@@ -9,6 +9,9 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/eventfilter.h>
+#include <wx/listctrl.h>
+#include <wx/msgdlg.h>
+#include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
@@ -21,9 +24,10 @@
 namespace gui {
 namespace {
 
+// The innermost modal dialog: the one created last of those up.
 wxDialog* ShownModalDialog() {
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal() && dialog->IsShown())
+    for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it)
+        if (auto* dialog = dynamic_cast<wxDialog*>(*it); dialog && dialog->IsModal() && dialog->IsShown())
             return dialog;
     return nullptr;
 }
@@ -118,6 +122,29 @@ void SetChecked(const wxWindow& top, int id, bool checked) {
     box->HandleWindowEvent(event);
 }
 
+void Choose(const wxWindow& top, int id) {
+    auto* option = dynamic_cast<wxRadioButton*>(Control(top, id));
+    ASSERT_NE(option, nullptr) << "control " << id << " is no radio button";
+    option->SetValue(true);
+    wxCommandEvent event(wxEVT_RADIOBUTTON, id);
+    event.SetEventObject(option);
+    event.SetInt(1);
+    option->HandleWindowEvent(event);
+}
+
+void SelectRow(const wxWindow& top, int id, long row) {
+    auto* list = dynamic_cast<wxListCtrl*>(Control(top, id));
+    ASSERT_NE(list, nullptr) << "control " << id << " is no list";
+    const long selected = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (selected == row)
+        return;
+    // The control sends the (de)selection events itself.
+    if (selected >= 0)
+        list->SetItemState(selected, 0, wxLIST_STATE_SELECTED);
+    if (row >= 0)
+        list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+}
+
 void SetText(const wxWindow& top, int id, const std::string& text) {
     auto* field = dynamic_cast<wxTextCtrl*>(Control(top, id));
     ASSERT_NE(field, nullptr) << "control " << id << " is no text field";
@@ -141,6 +168,15 @@ std::string AllTexts(const wxWindow& top) {
         texts += AllTexts(*child);
     }
     return texts;
+}
+
+std::string MessageOf(const wxDialog& box) {
+    const auto* message = dynamic_cast<const wxMessageDialogBase*>(&box);
+    if (message == nullptr) {
+        ADD_FAILURE() << "no message box: " << box.GetTitle();
+        return {};
+    }
+    return message->GetMessage().utf8_string();
 }
 
 void Screenshot(wxWindow& window, const std::string& name) {

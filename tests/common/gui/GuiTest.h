@@ -42,6 +42,10 @@ Control* Find(const wxWindow& top, int id) {
 void Click(const wxWindow& top, int id);
 // Ticks or clears a check box and sends its event.
 void SetChecked(const wxWindow& top, int id, bool checked);
+// Selects a radio button and sends its event.
+void Choose(const wxWindow& top, int id);
+// Selects a row of a list control (-1: none) as a click would, with its events.
+void SelectRow(const wxWindow& top, int id, long row);
 // Replaces a text field's contents; the field sends its own text event.
 void SetText(const wxWindow& top, int id, const std::string& text);
 // A control's label or text, UTF-8.
@@ -50,6 +54,9 @@ std::string TextOf(const wxWindow& top, int id);
 // Every static text inside `top`, one per line, in creation order: what a
 // message box or a page says.
 std::string AllTexts(const wxWindow& top);
+
+// The message of a message box.
+std::string MessageOf(const wxDialog& box);
 
 // Saves a PNG of the window as it is on the screen: <folder>/<name>.png,
 // where the folder is $KS_SCREENSHOT_DIR or test-artefacts/screenshots under

@@ -1,0 +1,102 @@
+// A wizard on the screen for a test: the sample package (or a variant of its
+// manifest) packed into an installation file, the run's objects, a private
+// settings file, and the real window.
+#pragma once
+
+#include "engine/Installer.h"
+#include "engine/LocalOperations.h"
+#include "engine/SettingsStore.h"
+#include "tests/common/TempDir.h"
+#include "tests/common/gui/GuiTest.h"
+#include "tests/platform/ScopedEnv.h"
+#include "tools/ks-pack/InstallFileWriter.h"
+#include "wizard/MyWizard.h"
+#include "wizard/WizardPage.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+namespace wizardkit {
+
+namespace fs = std::filesystem;
+
+inline const std::string kSampleFolder = std::string(KS_SOURCE_DIR) + "/samples/shop/";
+
+class WizardTest : public testing::Test {
+protected:
+    // `edit` changes the sample's manifest before it is packed.
+    void Pack(const std::function<void(nlohmann::json&)>& edit = {}) {
+        std::ifstream in(kSampleFolder + "manifest.json");
+        nlohmann::json manifest = nlohmann::json::parse(in);
+        if (edit)
+            edit(manifest);
+        // The copy lies elsewhere: the sample's folders by their full names.
+        for (const char* folder : {"app", "texts"})
+            manifest[folder] = kSampleFolder + manifest[folder].get<std::string>();
+        for (auto& [language, file] : manifest["languages"].items())
+            file = kSampleFolder + file.get<std::string>();
+        for (auto& [index, image] : manifest["customImages"].items())
+            image["file"] = kSampleFolder + image["file"].get<std::string>();
+        const std::string manifestPath = dir.Write("manifest.json", manifest.dump());
+        std::string error;
+        ASSERT_TRUE(PackInstallFile({manifestPath, installFile, dir.Write("launcher", std::string(3000, 'L')), ""}, error))
+            << error;
+        trailer = std::make_unique<SectionTrailer>(installFile);
+        ASSERT_TRUE(trailer->Read());
+        fs::create_directories(dir.path() / "run/prog");
+        installer = std::make_unique<Installer>(
+            catalogue, *trailer, InstallerArguments{(dir.path() / "run/prog/setup").string(), installFile, "1", "0", ""});
+        operations = std::make_unique<LocalOperations>(*installer);
+        installer->operations = operations.get();
+    }
+
+    // Records an earlier installation as the settings store keeps it.
+    void RecordEarlierInstallation(bool remote, const std::string& where, std::array<bool, 5> steps) {
+        Installer& i = *installer;
+        const InstallSettings saved = i.Settings();
+        const auto savedSteps = i.stepDone;
+        i.isRemote = remote;
+        if (remote)
+            i.SetFTPAccount("ftp.example.test", where, "shopuser", "");
+        else
+            i.localDir = where;
+        i.stepDone = steps;
+        platform::SettingsBackend backend;
+        SettingsStore(i, catalogue, backend).Save();
+        i.isRemote = saved.isRemote;
+        i.SetFTPAccount(saved.ftpHost, saved.ftpDir, saved.ftpUser, saved.ftpPassword);
+        i.localDir = saved.localDir;
+        i.stepDone = savedSteps;
+    }
+
+    // Shows the wizard and runs `script` inside it; the script must close it.
+    void RunWizard(const std::function<void(MyWizard&)>& script) {
+        MyWizard wizard(*installer, catalogue, runConfigurator);
+        gui::OnNextModal([&](wxDialog& dialog) { script(static_cast<MyWizard&>(dialog)); });
+        wizard.Run();
+        EXPECT_EQ(gui::PendingModalScripts(), 0);
+        gui::ForgetModalScripts();
+        installer->WaitForWorkers();
+    }
+
+    static WizardPageId Current(const MyWizard& wizard) {
+        const auto* page = dynamic_cast<const WizardPage*>(wizard.GetCurrentPage());
+        return page ? page->Id() : WizardPageId::None;
+    }
+
+    TempDir dir;
+    const ScopedEnv settings{"XDG_CONFIG_HOME", (dir / "config").c_str()};
+    const std::string installFile = dir / "shop.bin";
+    std::unique_ptr<SectionTrailer> trailer;
+    archive catalogue;
+    std::unique_ptr<Installer> installer;
+    std::unique_ptr<LocalOperations> operations;
+    bool runConfigurator = false;
+};
+
+}  // namespace wizardkit
