@@ -1,4 +1,4 @@
-// The package's own pictures (custom image 1: the introduction page's side
+// The package's own pictures (custom image 1: the side
 // picture, 2: the header picture).
 #pragma once
 

@@ -3,8 +3,8 @@
 #include "engine/InstallationStage.h"
 #include "engine/SettingsStore.h"
 #include "engine/Translate.h"
-#include "wizard/IntroPicture.h"
 #include "wizard/MyWizard.h"
+#include "wizard/SidePicture.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
@@ -34,7 +34,7 @@ bool Unfinished(const std::array<bool, 4>& markers) { return !(markers[kVerified
 
 WizardPage_Intro::WizardPage_Intro(MyWizard& wizard) : WizardPage(wizard, WizardPageId::Intro) {
     const std::string& name = wizard.catalogue.packageName;
-    auto* picture = new wxStaticBitmap(this, wxID_ANY, IntroPicture(wizard.catalogue, GetFont()), wxDefaultPosition,
+    auto* picture = new wxStaticBitmap(this, wxID_ANY, SidePicture(wizard.catalogue, GetFont()), wxDefaultPosition,
                                        wxSize(kPictureWidth, kPictureHeight));
 
     panel_ = new wxPanel(this, kPanelId, wxDefaultPosition, wxDefaultSize, wxNO_BORDER | wxTAB_TRAVERSAL);

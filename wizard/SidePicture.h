@@ -1,6 +1,6 @@
-// The introduction page's side picture: the package's custom image 1 with
-// the package name and version drawn on it (unless the picture carries its
-// own title).
+// The side picture of the introduction and completion pages: the package's
+// custom image 1 with the package name and version drawn on it (unless the
+// picture carries its own title).
 #pragma once
 
 #include <wx/bitmap.h>
@@ -16,4 +16,4 @@ class wxFont;
 int NameFontSize(const std::function<int(int pointSize)>& nameWidthAt);
 
 // An invalid bitmap when the package has no usable picture.
-wxBitmap IntroPicture(const archive& catalogue, const wxFont& pageFont);
+wxBitmap SidePicture(const archive& catalogue, const wxFont& pageFont);

@@ -1,4 +1,4 @@
-#include "wizard/IntroPicture.h"
+#include "wizard/SidePicture.h"
 
 #include "package/PackageCatalogue.h"
 #include "wizard/PackageImage.h"
@@ -20,7 +20,7 @@ int NameFontSize(const std::function<int(int pointSize)>& nameWidthAt) {
     return 6;
 }
 
-wxBitmap IntroPicture(const archive& catalogue, const wxFont& pageFont) {
+wxBitmap SidePicture(const archive& catalogue, const wxFont& pageFont) {
     wxBitmap picture = PackageImage(catalogue, kSidePicture);
     if (!picture.IsOk() || catalogue.imageHasTitle)
         return picture;
