@@ -6,10 +6,12 @@
 #include "engine/Translate.h"
 #include "platform/Shell.h"
 #include "wizard/GuiMessages.h"
+#include "wizard/WizardPage_Install_Loc.h"
 #include "wizard/WizardPage_IntroFile.h"
 #include "wizard/WizardPage_Intro.h"
 #include "wizard/WizardPage_License.h"
 #include "wizard/WizardPage_Local_Remote.h"
+#include "wizard/WorkerEvents.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -51,6 +53,7 @@ MyWizard::MyWizard(Installer& installer_, archive& catalogue_, bool& runConfigur
     auto type = std::make_unique<WizardPage_Local_Remote>(*this);
     typePage_ = type.get();
     AddPage(std::move(type));
+    AddPage(std::make_unique<WizardPage_Install_Loc>(*this));
 
     brand_ = new wxStaticText(this, wxID_ANY, Translated("Telvane Kitsmithy"), wxPoint(15, 330), wxDefaultSize,
                               wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
@@ -78,7 +81,7 @@ MyWizard::MyWizard(Installer& installer_, archive& catalogue_, bool& runConfigur
         wxID_FORWARD);
     Bind(wxEVT_WIZARD_HELP, &MyWizard::OnHelp, this);
     Bind(wxEVT_WIZARD_CANCEL, &MyWizard::OnCancel, this);
-    Bind(wxEVT_THREAD, &MyWizard::OnCleanupEnded, this, kEventTaskDone);
+    Bind(EVT_WORKER_REPORT, &MyWizard::OnCleanupEnded, this);
     Bind(wxEVT_LEFT_DOWN, &MyWizard::OnLeftDown, this);
 }
 
@@ -129,9 +132,8 @@ void MyWizard::Advance() {
 }
 
 void MyWizard::OnCleanupDone(bool success) {
-    auto* done = new wxThreadEvent(wxEVT_THREAD, kEventTaskDone);
-    done->SetInt(kCleanupDoneCode);
-    done->SetExtraLong(success ? 1 : 0);
+    auto* done = new WorkerEvent(kEventTaskDone, kCleanupDoneCode);
+    done->succeeded = success;
     QueueEvent(done);
 }
 
@@ -168,13 +170,13 @@ void MyWizard::OnCancel(wxWizardEvent& event) {
     event.Veto();
 }
 
-void MyWizard::OnCleanupEnded(wxThreadEvent& event) {
-    if (event.GetInt() != kCleanupDoneCode) {
+void MyWizard::OnCleanupEnded(WorkerEvent& event) {
+    if (event.GetId() != kEventTaskDone || event.code != kCleanupDoneCode) {
         event.Skip();
         return;
     }
     busyCursor_.reset();
-    if (event.GetExtraLong() == 0)
+    if (!event.succeeded)
         ShowWarning(this, installer.SetupTitle(),
                     WithValue(Tr("It was not possible to delete some files or folders\nfrom the folder '%s'."),
                               installer.packageFolderName) +

@@ -20,7 +20,7 @@ class WizardPage_Intro;
 class WizardPage_Local_Remote;
 class wxBusyCursor;
 class wxStaticText;
-class wxThreadEvent;
+class WorkerEvent;
 
 class MyWizard : public wxWizard, public CleanupListener {
 public:
@@ -62,7 +62,7 @@ private:
     void ArrangeButtons();
     void OnHelp(wxWizardEvent& event);
     void OnCancel(wxWizardEvent& event);
-    void OnCleanupEnded(wxThreadEvent& event);
+    void OnCleanupEnded(WorkerEvent& event);
     void OnLeftDown(wxMouseEvent& event);
 
     std::array<WizardPage*, 11> pages_{};  // by WizardPageId; the window owns them
