@@ -44,6 +44,7 @@ MyWizard::MyWizard(Installer& installer_, archive& catalogue_, bool& runConfigur
     Create(nullptr, kWindowId, wxString::FromUTF8("Installation - " + catalogue.packageName), wxNullBitmap,
            wxDefaultPosition, wxDEFAULT_DIALOG_STYLE);
     SetBorder(0);
+    installer.prompt = &prompt_;
 
     auto intro = std::make_unique<WizardPage_Intro>(*this);
     introPage_ = intro.get();
@@ -85,7 +86,7 @@ MyWizard::MyWizard(Installer& installer_, archive& catalogue_, bool& runConfigur
     Bind(wxEVT_LEFT_DOWN, &MyWizard::OnLeftDown, this);
 }
 
-MyWizard::~MyWizard() = default;
+MyWizard::~MyWizard() { installer.prompt = nullptr; }
 
 void MyWizard::AddPage(std::unique_ptr<WizardPage> page) {
     GetPageAreaSizer()->Add(page.get());  // the window is sized to fit every page

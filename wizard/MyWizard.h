@@ -6,6 +6,7 @@
 
 #include "engine/CleanupListener.h"
 #include "engine/InstallSettings.h"
+#include "wizard/GuiPrompt.h"
 #include "wizard/PageFlow.h"
 
 #include <wx/wizard.h>
@@ -71,4 +72,5 @@ private:
     WizardPage_Local_Remote* typePage_ = nullptr;
     bool cleanupRunning_ = false;
     std::unique_ptr<wxBusyCursor> busyCursor_;
+    GuiPrompt prompt_{*this};
 };

@@ -4,23 +4,6 @@
 #include "engine/Installer.h"
 #include "engine/Translate.h"
 
-namespace {
-
-constexpr std::size_t kOtherLoaderRoute = 4;  // testsDone entry
-
-}  // namespace
-
-void TerminalHost::StartAction(int action) {
-    // A worker that cannot start sends nothing; the run then finds no worker
-    // and nothing queued, and ends.
-    installer_.StartAction(action);
-}
-
-void TerminalHost::ResumeAndStopWorker() {
-    installer_.ResumeCurrent();
-    installer_.StopCurrent();
-}
-
 bool TerminalHost::AskYesNo(const std::string& question) {
     const bool answer = policy_.Answer();
     view_.Question(question, answer);
@@ -50,17 +33,3 @@ void TerminalHost::Log(const std::string& text) {
 void TerminalHost::ShowOnlyTask(const std::string& task) { view_.Task(task); }
 
 void TerminalHost::ResetProgressBars() { view_.EndProgress(); }
-
-bool TerminalHost::IsRemote() const { return installer_.isRemote; }
-
-int TerminalHost::MaxConnections() const { return installer_.maxConnections; }
-
-void TerminalHost::SetMaxConnections(int count) { installer_.maxConnections = count; }
-
-StepMarks TerminalHost::StepDone() const { return installer_.stepDone; }
-
-void TerminalHost::SetStepDone(const StepMarks& marks) { installer_.stepDone = marks; }
-
-bool TerminalHost::OtherLoaderRouteDue() const { return installer_.testsDone[kOtherLoaderRoute]; }
-
-void TerminalHost::ClearOtherLoaderRouteDue() { installer_.testsDone[kOtherLoaderRoute] = false; }

@@ -1,22 +1,18 @@
-// The action sequence's host for a terminal: starts the workers through the
-// installer, answers questions by the run's policy, prints what the page
-// would show, and tells the run when the sequence has finished.
+// The action sequence's host for a terminal: answers questions by the run's
+// policy, prints what the page would show, and tells the run when the
+// sequence has finished.
 #pragma once
 
 #include "app/ks-install/AnswerPolicy.h"
 #include "app/ks-install/TerminalView.h"
-#include "engine/ActionSequence.h"
+#include "engine/InstallerSequenceHost.h"
 
-class Installer;
-
-class TerminalHost final : public ActionSequenceHost {
+class TerminalHost final : public InstallerSequenceHost {
 public:
     // `sendReportUnasked`: without a terminal, error reports are sent.
     TerminalHost(Installer& installer, TerminalView& view, AnswerPolicy& policy, bool sendReportUnasked)
-        : installer_(installer), view_(view), policy_(policy), sendReportUnasked_(sendReportUnasked) {}
+        : InstallerSequenceHost(installer), view_(view), policy_(policy), sendReportUnasked_(sendReportUnasked) {}
 
-    void StartAction(int action) override;
-    void ResumeAndStopWorker() override;
     bool AskYesNo(const std::string& question) override;
     void ShowWarning(const std::string& text) override;
     bool ShowErrorDialog(const ActionMessage& message) override;
@@ -26,13 +22,6 @@ public:
     void ResetProgressBars() override;
     void EnableButton(WizardButton, bool) override {}
     void AdvanceWizard() override { finished_ = true; }
-    bool IsRemote() const override;
-    int MaxConnections() const override;
-    void SetMaxConnections(int count) override;
-    StepMarks StepDone() const override;
-    void SetStepDone(const StepMarks& marks) override;
-    bool OtherLoaderRouteDue() const override;
-    void ClearOtherLoaderRouteDue() override;
     void SetInstallIncomplete() override { incomplete_ = true; }
 
     // The sequence reached its end (the completion page).
@@ -40,7 +29,6 @@ public:
     bool Incomplete() const { return incomplete_; }
 
 private:
-    Installer& installer_;
     TerminalView& view_;
     AnswerPolicy& policy_;
     const bool sendReportUnasked_;
