@@ -3,7 +3,7 @@
 //   setup INSTALLATION-FILE MAJOR MINOR [UNUSED PRESET-FILE]
 // The whole run happens inside the application's initialisation; the toolkit's
 // main loop is never entered.
-#include "app/StandInWizard.h"
+#include "app/SetupWindows.h"
 #include "app/Startup.h"
 #include "app/WxMessageBoxes.h"
 
@@ -27,7 +27,7 @@ public:
         wxImage::AddHandler(new wxPNGHandler);  // the wizard's pictures are PNG
         WxMessageBoxes messages;
         Startup startup(
-            arguments_, messages, [](Installer& installer) { return std::make_unique<StandInWizard>(installer); },
+            arguments_, messages, [](Installer& installer) { return std::make_unique<SetupWindows>(installer); },
             kLauncherSemaphore);
         exitStatus_ = startup.Run();
         return false;  // the run is over: no main loop

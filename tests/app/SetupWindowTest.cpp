@@ -1,7 +1,7 @@
 // The real setup program on a private X server: alone, with a screenshot of
 // its window saved under the build folder, and carried by an installation file
-// that the launcher unpacks and starts. KS_AUTOCLOSE makes the stand-in window
-// close itself, so nobody has to be at the screen.
+// that the launcher unpacks and starts. The test closes the wizard as a user
+// would, with the keyboard: Escape asks whether to quit, Return says Yes.
 #include "platform/ChildProcess.h"
 #include "tests/common/VirtualDisplay.h"
 #include "tests/common/Run.h"
@@ -38,43 +38,61 @@ class SetupWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start"; }
 
-    // Polls until a window with this title is on the screen.
-    bool WaitForWindow(const std::string& title, platform::ChildProcess& setup) {
-        const std::string probe = "DISPLAY=" + display.Name() + " xwd -silent -name '" + title + "' -out " +
-                                  (dir / "window.xwd") + " 2>/dev/null";
-        for (int attempt = 0; attempt < 200 && !setup.HasEnded(); ++attempt) {
-            if (RunCommand(probe).status == 0)
-                return true;
+    std::string OnDisplay(const std::string& command) const {
+        return "DISPLAY=" + display.Name() + " " + command + " 2>/dev/null";
+    }
+
+    // Polls until a window with this title is on the screen; its X id.
+    std::string WaitForWindow(const std::string& title, platform::ChildProcess& setup) {
+        for (int attempt = 0; attempt < 600 && !setup.HasEnded(); ++attempt) {
+            const RunResult found = RunCommand(OnDisplay("xdotool search --onlyvisible --name '^" + title + "$'"));
+            if (found.status == 0 && !found.output.empty())
+                return found.output.substr(0, found.output.find('\n'));
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        return false;
+        return {};
     }
 
     void Screenshot(const std::string& name) {
         fs::create_directories(kArtefacts);
         const std::string file = kArtefacts + name;
-        const RunResult shot = RunCommand("DISPLAY=" + display.Name() + " /usr/bin/import -window root " + file + " 2>&1");
+        const RunResult shot = RunCommand(OnDisplay("/usr/bin/import -window root " + file));
         EXPECT_EQ(shot.status, 0) << shot.output;
         EXPECT_GT(fs::file_size(file), 0u);
     }
 
+    // Escape on the wizard, then Yes (the default) on the question titled
+    // `questionTitle`; the clean-up then closes the wizard.
+    void QuitWizard(platform::ChildProcess& setup, const std::string& questionTitle, const std::string& screenshot) {
+        const std::string wizard = WaitForWindow(kWizardTitle, setup);
+        ASSERT_FALSE(wizard.empty()) << "the wizard did not appear";
+        Screenshot(screenshot);
+        EXPECT_EQ(RunCommand(OnDisplay("xdotool windowfocus --sync " + wizard + " key Escape")).status, 0);
+        const std::string question = WaitForWindow(questionTitle, setup);
+        ASSERT_FALSE(question.empty()) << "no question titled " << questionTitle;
+        EXPECT_EQ(RunCommand(OnDisplay("xdotool windowfocus --sync " + question + " key Return")).status, 0);
+    }
+
+    static constexpr const char* kWizardTitle = "Installation - Demo Shop";
+
     VirtualDisplay display;
     TempDir dir;
+    const ScopedEnv settings{"XDG_CONFIG_HOME", (dir / "config").c_str()};
     const ScopedEnv lcAll{"LC_ALL", nullptr};
     const ScopedEnv lcMessages{"LC_MESSAGES", nullptr};
     // Only the sanitizer build reads it.
     const ScopedEnv toolkitLeaks{"LSAN_OPTIONS", ("suppressions=" + kToolkitLeaks + ":print_suppressions=0").c_str()};
 };
 
-TEST_F(SetupWindowTest, StandInWindowAppearsInTheInterfaceLanguageAndCloses) {
+TEST_F(SetupWindowTest, WizardAppearsInTheInterfaceLanguageAndQuits) {
     const struct {
         const char* lang;
-        const char* title;
+        const char* questionTitle;  // the setup title, in the interface language
         const char* screenshot;
     } cases[] = {
-        {"C.UTF-8", "Demo Shop Setup", "setup-stand-in.png"},
+        {"C.UTF-8", "Demo Shop Setup", "setup-wizard.png"},
         // No German system locale here: a modal complaint about it would hang the run.
-        {"de_DE.UTF-8", "Demo Shop Installation", "setup-stand-in-de.png"},
+        {"de_DE.UTF-8", "Demo Shop Installation", "setup-wizard-de.png"},
     };
     const std::string file = dir / "shop.bin";
     std::string error;
@@ -88,12 +106,9 @@ TEST_F(SetupWindowTest, StandInWindowAppearsInTheInterfaceLanguageAndCloses) {
 
         const ScopedEnv screen{"DISPLAY", display.Name().c_str()};
         const ScopedEnv lang{"LANG", c.lang};
-        const ScopedEnv autoClose{"KS_AUTOCLOSE", "4000"};  // long enough to find and photograph the window
         auto setup = platform::ChildProcess::Start({program, file, "1", "0"}, error);
         ASSERT_TRUE(setup) << error;
-        EXPECT_TRUE(WaitForWindow(c.title, *setup));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // mapped is not yet drawn
-        Screenshot(c.screenshot);
+        QuitWizard(*setup, c.questionTitle, c.screenshot);
         EXPECT_EQ(setup->Wait(), 0);
         EXPECT_TRUE(LogsIn(run.path()).ends_with("Wizard exited.\n"));
     }
@@ -105,10 +120,13 @@ TEST_F(SetupWindowTest, InstallationFileRunsSetupToItsEnd) {
     ASSERT_EQ(pack.status, 0) << pack.output;
     const std::string cache = dir / "cache";
 
-    // The time limit turns a launcher that never returns into a failure.
-    const RunResult run = RunCommand("DISPLAY=" + display.Name() + " XDG_CACHE_HOME=" + cache +
-                                     " KS_AUTOCLOSE=1 timeout 120 " + file + " 2>&1");
-    EXPECT_EQ(run.status, 0) << run.output;
+    const ScopedEnv screen{"DISPLAY", display.Name().c_str()};
+    const ScopedEnv cacheHome{"XDG_CACHE_HOME", cache.c_str()};
+    std::string error;
+    auto launcher = platform::ChildProcess::Start({file}, error);
+    ASSERT_TRUE(launcher) << error;
+    QuitWizard(*launcher, "Demo Shop Setup", "setup-from-installation-file.png");
+    EXPECT_EQ(launcher->Wait(), 0);
     // The log lies beside the launcher's private folder, which is gone.
     const fs::path base = fs::path(cache) / "telvane-installer";
     EXPECT_TRUE(LogsIn(base).ends_with("Wizard exited.\n"));
