@@ -6,6 +6,7 @@
 #include "engine/Translate.h"
 #include "platform/Shell.h"
 #include "wizard/GuiMessages.h"
+#include "wizard/WizardPage_Actions.h"
 #include "wizard/WizardPage_Install_Loc.h"
 #include "wizard/WizardPage_IntroFile.h"
 #include "wizard/WizardPage_Intro.h"
@@ -55,6 +56,7 @@ MyWizard::MyWizard(Installer& installer_, archive& catalogue_, bool& runConfigur
     typePage_ = type.get();
     AddPage(std::move(type));
     AddPage(std::make_unique<WizardPage_Install_Loc>(*this));
+    AddPage(std::make_unique<WizardPage_Actions>(*this));
 
     brand_ = new wxStaticText(this, wxID_ANY, Translated("Telvane Kitsmithy"), wxPoint(15, 330), wxDefaultSize,
                               wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
