@@ -19,3 +19,7 @@ bool AskYesNo(wxWindow* parent, const std::string& caption, const std::string& t
 void ShowWarning(wxWindow* parent, const std::string& caption, const std::string& text) {
     Show(parent, caption, text, wxOK | wxICON_WARNING);
 }
+
+void ShowInformation(wxWindow* parent, const std::string& caption, const std::string& text) {
+    Show(parent, caption, text, wxOK | wxICON_INFORMATION);
+}

@@ -10,3 +10,4 @@ class wxWindow;
 // Yes/No question; true for Yes.
 bool AskYesNo(wxWindow* parent, const std::string& caption, const std::string& text);
 void ShowWarning(wxWindow* parent, const std::string& caption, const std::string& text);
+void ShowInformation(wxWindow* parent, const std::string& caption, const std::string& text);

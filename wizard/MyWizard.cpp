@@ -63,13 +63,11 @@ MyWizard::MyWizard(Installer& installer_, archive& catalogue_, bool& runConfigur
     brand_->Disable();
     ArrangeButtons();
     // Our pages are taller than the fixed spot allows: the label sits in the
-    // free space left of the buttons, level with them.
+    // free space left of the buttons, level with them, and the window grows
+    // when the buttons leave too little of it.
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
-        CallAfter([this] {
-            const wxButton* back = BackButton();
-            brand_->Move(FromDIP(15), back->GetPosition().y + (back->GetSize().y - brand_->GetSize().y) / 2);
-        });
+        CallAfter([this] { PlaceBrand(); });
     });
 
     // The introduction page's choices decide the next page, so they are taken
@@ -109,6 +107,17 @@ void MyWizard::ArrangeButtons() {
     if (wxWindow* help = FindWindow(wxID_HELP)) {
         help->MoveAfterInTabOrder(CancelButton());
         BackButton()->MoveAfterInTabOrder(help);
+    }
+}
+
+void MyWizard::PlaceBrand() {
+    const wxWindow* first = FindWindow(wxID_HELP) ? FindWindow(wxID_HELP) : BackButton();
+    const int left = FromDIP(15);
+    brand_->Move(left, first->GetPosition().y + (first->GetSize().y - brand_->GetSize().y) / 2);
+    const int overlap = left + brand_->GetSize().x + FromDIP(10) - first->GetPosition().x;
+    if (overlap > 0) {
+        SetMinSize(wxSize(GetSize().x + overlap, GetMinSize().y));
+        SetSize(GetSize().x + overlap, GetSize().y);
     }
 }
 

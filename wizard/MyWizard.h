@@ -61,6 +61,7 @@ public:
 private:
     void AddPage(std::unique_ptr<WizardPage> page);
     void ArrangeButtons();
+    void PlaceBrand();
     void OnHelp(wxWizardEvent& event);
     void OnCancel(wxWizardEvent& event);
     void OnCleanupEnded(WorkerEvent& event);
