@@ -6,10 +6,12 @@
 #include "engine/Translate.h"
 #include "platform/Shell.h"
 #include "wizard/GuiMessages.h"
+#include "wizard/WizardPage_Done.h"
 #include "wizard/WizardPage_IntroFile.h"
 #include "wizard/WizardPage_Intro.h"
 #include "wizard/WizardPage_License.h"
 #include "wizard/WizardPage_Local_Remote.h"
+#include "wizard/WizardPage_Review.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -51,6 +53,8 @@ MyWizard::MyWizard(Installer& installer_, archive& catalogue_, bool& runConfigur
     auto type = std::make_unique<WizardPage_Local_Remote>(*this);
     typePage_ = type.get();
     AddPage(std::move(type));
+    AddPage(std::make_unique<WizardPage_Review>(*this));
+    AddPage(std::make_unique<WizardPage_Done>(*this));
 
     brand_ = new wxStaticText(this, wxID_ANY, Translated("Telvane Kitsmithy"), wxPoint(15, 330), wxDefaultSize,
                               wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
