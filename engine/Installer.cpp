@@ -2,6 +2,7 @@
 
 #include "engine/InstallerLogFiles.h"
 #include "engine/LogHeader.h"
+#include "engine/PrivateTempFile.h"
 #include "engine/Translate.h"
 #include "engine/UrlText.h"
 #include "package/DescriptionUnpacker.h"
@@ -249,6 +250,15 @@ bool Installer::ViewNotes() const {
     const std::string path = (fs::path(programPath).parent_path() / catalogue.notes.file).string();
     const std::string text = LocalisedNotes();
     return platform::WriteWholeFile(path, text) && platform::OpenWithShell(path);
+}
+
+bool Installer::ViewReadme() const {
+    const std::string text = LocalisedReadme();
+    if (text.empty())
+        return false;
+    // The folder is new and ours alone, so the first name of the series is free.
+    std::optional<PrivateTempFile> copy = PrivateTempFile::Create("Installer-Readme-0.txt");
+    return copy && copy->Write(text.data(), text.size()) && platform::OpenWithShell(copy->Path());
 }
 
 void Installer::AddCreatedFolder(const std::string& path, int kind, bool created) {

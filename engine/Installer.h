@@ -95,6 +95,9 @@ public:
     std::string HelpAddress(int page) const;
     // Writes the localised notes next to the program and opens them.
     bool ViewNotes() const;
+    // Writes the localised readme into a private temporary folder and opens
+    // it; false when there is none or it cannot be written.
+    bool ViewReadme() const;
 
     void Log(const std::string& text) { log.Write(text); }
 

@@ -7,11 +7,13 @@
 #include "platform/Shell.h"
 #include "wizard/GuiMessages.h"
 #include "wizard/WizardPage_Actions.h"
+#include "wizard/WizardPage_Done.h"
 #include "wizard/WizardPage_Install_Loc.h"
 #include "wizard/WizardPage_IntroFile.h"
 #include "wizard/WizardPage_Intro.h"
 #include "wizard/WizardPage_License.h"
 #include "wizard/WizardPage_Local_Remote.h"
+#include "wizard/WizardPage_Review.h"
 #include "wizard/WorkerEvents.h"
 
 #include <wx/button.h>
@@ -56,7 +58,9 @@ MyWizard::MyWizard(Installer& installer_, archive& catalogue_, bool& runConfigur
     typePage_ = type.get();
     AddPage(std::move(type));
     AddPage(std::make_unique<WizardPage_Install_Loc>(*this));
+    AddPage(std::make_unique<WizardPage_Review>(*this));
     AddPage(std::make_unique<WizardPage_Actions>(*this));
+    AddPage(std::make_unique<WizardPage_Done>(*this));
 
     brand_ = new wxStaticText(this, wxID_ANY, Translated("Telvane Kitsmithy"), wxPoint(15, 330), wxDefaultSize,
                               wxALIGN_RIGHT | wxST_NO_AUTORESIZE);

@@ -4,10 +4,12 @@
 #include "wizard/PackageImage.h"
 
 #include <wx/dcmemory.h>
+#include <wx/statbmp.h>
 
 namespace {
 
 constexpr int kPictureWidth = 164;
+constexpr int kPictureHeight = 314;
 constexpr int kTextAreaWidth = 152;
 constexpr int kSidePicture = 1;
 
@@ -45,4 +47,13 @@ wxBitmap SidePicture(const archive& catalogue, const wxFont& pageFont) {
     dc.DrawText(version, (kPictureWidth - dc.GetTextExtent(version).GetWidth()) / 2, 60);
     dc.SelectObject(wxNullBitmap);
     return picture;
+}
+
+wxStaticBitmap* NewSidePictureControl(wxWindow* page, const archive& catalogue) {
+    return new wxStaticBitmap(page, wxID_STATIC, SidePicture(catalogue, page->GetFont()), wxDefaultPosition,
+                              wxSize(kPictureWidth, kPictureHeight));
+}
+
+wxFont SidePageTitleFont() {
+    return wxFont(wxFontInfo(14).Family(wxFONTFAMILY_SWISS).FaceName("Microsoft Sans Serif"));
 }

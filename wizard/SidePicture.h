@@ -10,6 +10,8 @@
 
 class archive;
 class wxFont;
+class wxStaticBitmap;
+class wxWindow;
 
 // The largest even point size from 20 down to 6 at which the name is
 // narrower than the picture's text area; 6 when none is.
@@ -17,3 +19,10 @@ int NameFontSize(const std::function<int(int pointSize)>& nameWidthAt);
 
 // An invalid bitmap when the package has no usable picture.
 wxBitmap SidePicture(const archive& catalogue, const wxFont& pageFont);
+
+// The picture at the left of `page`, at its full size.
+wxStaticBitmap* NewSidePictureControl(wxWindow* page, const archive& catalogue);
+
+// The font of the titles beside the picture. Where its face is missing the
+// toolkit takes its own font of the family.
+wxFont SidePageTitleFont();

@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr int kPictureWidth = 164;
-constexpr int kPictureHeight = 314;
-
 // Saved step markers as SettingsStore reads them.
 constexpr size_t kUploaded = 0, kVerified = 1, kPostInstallRun = 2;
 
@@ -34,13 +31,12 @@ bool Unfinished(const std::array<bool, 4>& markers) { return !(markers[kVerified
 
 WizardPage_Intro::WizardPage_Intro(MyWizard& wizard) : WizardPage(wizard, WizardPageId::Intro) {
     const std::string& name = wizard.catalogue.packageName;
-    auto* picture = new wxStaticBitmap(this, wxID_ANY, SidePicture(wizard.catalogue, GetFont()), wxDefaultPosition,
-                                       wxSize(kPictureWidth, kPictureHeight));
+    wxStaticBitmap* picture = NewSidePictureControl(this, wizard.catalogue);
 
     panel_ = new wxPanel(this, kPanelId, wxDefaultPosition, wxDefaultSize, wxNO_BORDER | wxTAB_TRAVERSAL);
     panel_->SetBackgroundColour(*wxWHITE);
     auto* title = new wxStaticText(panel_, wxID_ANY, Formatted("Welcome to the %s\nInstallation Wizard.", name));
-    title->SetFont(wxFont(wxFontInfo(14).Family(wxFONTFAMILY_SWISS).FaceName("Microsoft Sans Serif")));
+    title->SetFont(SidePageTitleFont());
     description_ = new wxStaticText(
         panel_, wxID_ANY,
         Formatted("This wizard will install %s\nonto your local machine or onto a remote server.\n\nClick Next to "
