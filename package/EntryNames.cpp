@@ -36,18 +36,25 @@ bool IsSafeArchiveEntryName(const std::string& name) {
     return true;
 }
 
-std::optional<std::string> ValidPackageFolderName(const std::string& name) {
+std::string Trimmed(const std::string& text) {
     std::size_t begin = 0;
-    std::size_t end = name.size();
-    while (begin < end && IsTrimmed(name[begin]))
+    std::size_t end = text.size();
+    while (begin < end && IsTrimmed(text[begin]))
         ++begin;
-    while (end > begin && IsTrimmed(name[end - 1]))
+    while (end > begin && IsTrimmed(text[end - 1]))
         --end;
-    if (begin < end && IsSeparator(name[begin]))
+    return text.substr(begin, end - begin);
+}
+
+std::optional<std::string> ValidPackageFolderName(const std::string& name) {
+    const std::string trimmed = Trimmed(name);
+    std::size_t begin = 0;
+    std::size_t end = trimmed.size();
+    if (begin < end && IsSeparator(trimmed[begin]))
         ++begin;
-    if (end > begin && IsSeparator(name[end - 1]))
+    if (end > begin && IsSeparator(trimmed[end - 1]))
         --end;
-    std::string folder = name.substr(begin, end - begin);
+    std::string folder = trimmed.substr(begin, end - begin);
     if (folder == "." || folder == ".." || std::any_of(folder.begin(), folder.end(), IsSeparator) ||
         std::any_of(folder.begin(), folder.end(), IsControl))
         return std::nullopt;

@@ -10,6 +10,10 @@
 // component ("/" and "\" both separate), no NUL and no control character.
 bool IsSafeArchiveEntryName(const std::string& name);
 
+// The text without the blanks and unprintable characters at either end, as
+// the installer trims what the user types.
+std::string Trimmed(const std::string& text);
+
 // The package folder name (from the package, saved settings, the command
 // line or the user) ready for use: blanks and unprintable characters trimmed
 // from both ends, then one leading and one trailing "/" or "\" removed.
