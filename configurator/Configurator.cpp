@@ -61,23 +61,35 @@ CConfigurator::CConfigurator(wxWindow* parent, Installer& installer)
 CConfigurator::~CConfigurator() { installer_.SetListener(nullptr); }
 
 void CConfigurator::BuildControls() {
-    const int gap = FromDIP(8);
     auto* column = new wxBoxSizer(wxVERTICAL);
+    AddHeader(column);
+    AddList(column);
+    AddTarget(column);
+    AddButtons(column);
+    column->SetMinSize(FromDIP(wxSize(400, 300)));
+    SetSizerAndFit(column);
+    Centre();
+}
 
+void CConfigurator::AddHeader(wxSizer* column) {
+    const int gap = FromDIP(8);
     auto* top = new wxPanel(this, kIdTopPanel);
     top->SetBackgroundColour(wxColour(255, 255, 255));
     wxString welcomeText = Translated("Welcome to the *** configuration tool");
     welcomeText.Replace("***", wxString::FromUTF8(catalogue_.packageName));
     auto* welcome = new wxStaticText(top, wxID_ANY, welcomeText);
     welcome->SetFont(WelcomeFont());
-    auto* topColumn = new wxBoxSizer(wxVERTICAL);
-    topColumn->Add(welcome, wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP, gap));
-    topColumn->Add(new wxStaticText(top, wxID_ANY,
-                                    Translated("Double-click an item below to edit, then click Save to commit changes")),
-                   wxSizerFlags().Border(wxALL, gap));
-    top->SetSizer(topColumn);
+    auto* texts = new wxBoxSizer(wxVERTICAL);
+    texts->Add(welcome, wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP, gap));
+    texts->Add(new wxStaticText(top, wxID_ANY,
+                                Translated("Double-click an item below to edit, then click Save to commit changes")),
+               wxSizerFlags().Border(wxALL, gap));
+    top->SetSizer(texts);
     column->Add(top, wxSizerFlags().Expand());
+}
 
+void CConfigurator::AddList(wxSizer* column) {
+    const int gap = FromDIP(8);
     column->Add(new wxStaticText(this, wxID_ANY, Translated("Items to configure")),
                 wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP, gap));
     list_ = new wxListCtrl(this, kIdList, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
@@ -87,11 +99,13 @@ void CConfigurator::BuildControls() {
         list_->InsertItem(list_->GetItemCount(), wxString::FromUTF8(WithoutFolders(file.path)));
     list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& event) { OnEdit(event.GetIndex()); });
     column->Add(list_, wxSizerFlags(1).Expand().Border(wxALL, gap));
+}
 
+void CConfigurator::AddTarget(wxSizer* column) {
     const InstallSettings settings = installer_.Settings();
-    auto* target = new wxStaticBoxSizer(wxVERTICAL, this,
-                                        Translated(settings.isRemote ? "FTP Settings" : "Install Folder"));
-    wxStaticBox* box = target->GetStaticBox();
+    auto* group =
+        new wxStaticBoxSizer(wxVERTICAL, this, Translated(settings.isRemote ? "FTP Settings" : "Install Folder"));
+    wxStaticBox* box = group->GetStaticBox();
     auto* rows = new wxFlexGridSizer(2, FromDIP(wxSize(12, 4)));
     rows->AddGrowableCol(1);
     // A local installation has no user to show.
@@ -102,26 +116,29 @@ void CConfigurator::BuildControls() {
     rows->Add(new wxStaticText(box, wxID_ANY, Translated("Target:")));
     rows->Add(new wxStaticText(box, wxID_ANY,
                                wxString::FromUTF8(settings.isRemote ? FTPDisplayURL(settings) : settings.localDir)));
-    target->Add(rows, wxSizerFlags().Expand().Border(wxALL, FromDIP(4)));
-    column->Add(target, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT, gap));
+    group->Add(rows, wxSizerFlags().Expand().Border(wxALL, FromDIP(4)));
+    column->Add(group, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT, FromDIP(8)));
+}
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+void CConfigurator::AddButtons(wxSizer* column) {
     auto* help = new wxButton(this, kIdHelp, Translated("Help"));
     save_ = new wxButton(this, kIdSave, Translated("Save"));
     launch_ = new wxButton(this, kIdLaunch, Translated("Launch"));
     close_ = new wxButton(this, kIdClose, Translated("Close"));
-    buttons->Add(help);
-    buttons->AddStretchSpacer();
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(help);
+    row->AddStretchSpacer();
     for (wxButton* button : {save_, launch_})
-        buttons->Add(button, wxSizerFlags().Border(wxRIGHT, FromDIP(6)));
-    buttons->Add(close_);
-    column->Add(buttons, wxSizerFlags().Expand().Border(wxALL, gap));
+        row->Add(button, wxSizerFlags().Border(wxRIGHT, FromDIP(6)));
+    row->Add(close_);
+    column->Add(row, wxSizerFlags().Expand().Border(wxALL, FromDIP(8)));
 
     help->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { platform::OpenWithShell(installer_.HelpAddress(kHelpPage)); });
     save_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSave(); });
     launch_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnLaunch(); });
     close_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnClose(); });
-    // The title bar's close button and Escape ask as Close does, and do nothing while an action runs.
+    // The title bar's close button and Escape ask as Close does, and do
+    // nothing while an action runs.
     SetEscapeId(kIdClose);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
         if (close_->IsEnabled())
@@ -129,10 +146,6 @@ void CConfigurator::BuildControls() {
         else
             event.Veto();
     });
-
-    column->SetMinSize(FromDIP(wxSize(400, 300)));
-    SetSizerAndFit(column);
-    Centre();
 }
 
 void CConfigurator::SetInteractive(bool interactive) {

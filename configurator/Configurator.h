@@ -25,6 +25,7 @@ class WorkerEvent;
 class archive;
 class wxButton;
 class wxListCtrl;
+class wxSizer;
 
 class CConfigurator : public wxDialog {
 public:
@@ -47,6 +48,11 @@ public:
 
 private:
     void BuildControls();
+    void AddHeader(wxSizer* column);
+    void AddList(wxSizer* column);
+    // Where the installation lives: the FTP user and address, or the local folder.
+    void AddTarget(wxSizer* column);
+    void AddButtons(wxSizer* column);
     // The list and Close follow `interactive`; Save and Launch only when they can do something.
     void SetInteractive(bool interactive);
     bool CanLaunch() const;

@@ -184,6 +184,8 @@ TEST_F(ConfiguratorTest, RowsFollowReadingEditingAndSaving) {
         EXPECT_EQ(States(tool), (std::vector<std::string>{"unconfigured", "configured"}));
         EXPECT_FALSE(Enabled(tool, Tool::kIdSave));
         EXPECT_FALSE(Enabled(tool, Tool::kIdLaunch));  // no web server
+        gui::Click(tool, Tool::kIdHelp);
+        EXPECT_NE(Opened().find("/kvx/index.php?page=configure&type=local"), std::string::npos) << Opened();
 
         Edit(tool, 0, [](wxDialog& editor) {
             EXPECT_EQ(editor.GetTitle(), "Editor");
@@ -254,6 +256,7 @@ TEST_F(ConfiguratorTest, LaunchWithUnsavedEditsAsksToSaveFirst) {
 struct CloseCase {
     const char* what;
     std::vector<int> answers;  // to the save question, one per Close
+    bool viaTitleBar = false;  // the window's own close button rather than Close
     bool saveFails = false;    // then "Retry?" follows; Yes once the file can be written again
     int retry = wxID_NO;
     int result = wxID_OK;
@@ -266,6 +269,11 @@ TEST_F(ConfiguratorTest, CloseWithUnsavedEditsAsksToSave) {
         {.what = "No ends without saving", .answers = {wxID_NO}, .onDisk = kShipped},
         {.what = "Yes saves, then ends", .answers = {wxID_YES}, .onDisk = kEdited, .configured = true},
         {.what = "Cancel stays, and the next Close asks again", .answers = {wxID_CANCEL, wxID_NO}, .onDisk = kShipped},
+        {.what = "the title bar's close button asks the same",
+         .answers = {wxID_CANCEL, wxID_YES},
+         .viaTitleBar = true,
+         .onDisk = kEdited,
+         .configured = true},
         {.what = "a failed save not retried ends cancelled",
          .answers = {wxID_YES},
          .saveFails = true,
@@ -297,7 +305,10 @@ TEST_F(ConfiguratorTest, CloseWithUnsavedEditsAsksToSave) {
                 AnswerNextBox(asked, answer);
                 if (answer == wxID_YES && c.saveFails)
                     AnswerNextBox(asked, c.retry, [&] { fs::remove(file); });
-                gui::Click(tool, Tool::kIdClose);
+                if (c.viaTitleBar)
+                    tool.Close();
+                else
+                    gui::Click(tool, Tool::kIdClose);
             }
         });
         EXPECT_EQ(RunConfigurator(nullptr, *installer), c.result);
