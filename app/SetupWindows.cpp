@@ -1,5 +1,6 @@
 #include "app/SetupWindows.h"
 
+#include "configurator/Configurator.h"
 #include "engine/Installer.h"
 #include "wizard/MyWizard.h"
 
@@ -12,4 +13,8 @@ SetupWindows::SetupWindows(Installer& installer)
 
 SetupWindows::~SetupWindows() { installer_.operations = nullptr; }
 
-void SetupWindows::Run() { wizard_->Run(); }
+void SetupWindows::Run() {
+    wizard_->Run();
+    if (runConfigurator_)
+        RunConfigurator(nullptr, installer_);
+}

@@ -1,6 +1,6 @@
 #include "wizard/GuiPrompt.h"
 
-#include "wizard/GuiMessages.h"
+#include "wizard/MessageBox.h"
 
 #include <wx/window.h>
 

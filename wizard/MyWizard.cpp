@@ -5,9 +5,10 @@
 #include "engine/ProgressSink.h"
 #include "engine/Translate.h"
 #include "platform/Shell.h"
-#include "wizard/GuiMessages.h"
+#include "wizard/MessageBox.h"
 #include "wizard/WizardPage_Actions.h"
 #include "wizard/WizardPage_Done.h"
+#include "wizard/WizardPage_HTTP.h"
 #include "wizard/WizardPage_Install_Loc.h"
 #include "wizard/WizardPage_IntroFile.h"
 #include "wizard/WizardPage_Intro.h"
@@ -58,6 +59,7 @@ MyWizard::MyWizard(Installer& installer_, archive& catalogue_, bool& runConfigur
     typePage_ = type.get();
     AddPage(std::move(type));
     AddPage(std::make_unique<WizardPage_Install_Loc>(*this));
+    AddPage(std::make_unique<WizardPage_HTTP>(*this));
     AddPage(std::make_unique<WizardPage_Review>(*this));
     AddPage(std::make_unique<WizardPage_Actions>(*this));
     AddPage(std::make_unique<WizardPage_Done>(*this));

@@ -4,7 +4,7 @@
 #include "engine/StepTexts.h"
 #include "engine/Translate.h"
 #include "report/ErrorMessage.h"
-#include "wizard/GuiMessages.h"
+#include "wizard/MessageBox.h"
 #include "wizard/MyWizard.h"
 #include "wizard/WizardPanel.h"
 #include "wizard/WorkerEvents.h"

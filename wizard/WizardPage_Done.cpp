@@ -6,7 +6,7 @@
 #include "engine/Translate.h"
 #include "platform/SettingsBackend.h"
 #include "platform/Shell.h"
-#include "wizard/GuiMessages.h"
+#include "wizard/MessageBox.h"
 #include "wizard/MyWizard.h"
 #include "wizard/SidePicture.h"
 #include "wizard/WorkerEvents.h"

@@ -6,7 +6,7 @@
 #include "engine/Translate.h"
 #include "package/EntryNames.h"
 #include "wizard/FieldRules.h"
-#include "wizard/GuiMessages.h"
+#include "wizard/MessageBox.h"
 #include "wizard/HttpAuthDlg.h"
 #include "wizard/MyWizard.h"
 #include "wizard/WizardPanel.h"

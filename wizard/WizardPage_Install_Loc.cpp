@@ -7,7 +7,7 @@
 #include "engine/Translate.h"
 #include "package/EntryNames.h"
 #include "wizard/FieldRules.h"
-#include "wizard/GuiMessages.h"
+#include "wizard/MessageBox.h"
 #include "wizard/MyWizard.h"
 #include "wizard/WizardPanel.h"
 #include "wizard/WorkerEvents.h"

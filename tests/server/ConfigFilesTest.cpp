@@ -5,6 +5,7 @@
 #include "server/ConfigFiles.h"
 #include "engine/FtpModes.h"
 #include "tests/common/LoopbackServers.h"
+#include "tests/common/OwnedFiles.h"
 #include "tests/engine/LocalInstallKit.h"
 #include "tests/transport/TransferTestKit.h"
 
@@ -22,21 +23,6 @@ enum class Target { Proftpd, Scriptable, Local };
 
 constexpr int kRetrieve = 8;
 constexpr int kSave = 9;
-
-// Folders and files as the target's own user would have them, so that the
-// FTP account may replace them.
-void Place(const fs::path& root, const std::map<std::string, std::string>& files) {
-    struct stat owner {};
-    ASSERT_EQ(stat(root.c_str(), &owner), 0);
-    for (const auto& [relative, bytes] : files) {
-        const fs::path file = root / relative;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << bytes;
-        fs::permissions(file, fs::perms(0644));
-        for (fs::path p = file; p != root; p = p.parent_path())
-            ASSERT_EQ(chown(p.c_str(), owner.st_uid, owner.st_gid), 0);
-    }
-}
 
 // Logins and transfers only: one "[connect]" per connection, then the RETR,
 // STOR and SITE commands it carried.
@@ -243,7 +229,7 @@ TEST_F(ConfigFilesTest, ReadAndWrittenOnEachTarget) {
         } else {
             fs::create_directories(root);
         }
-        Place(root, c.before);
+        PlaceAsOwner(root, c.before);
         if (c.target == Target::Local)
             Start(root);
         else

@@ -15,26 +15,32 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 namespace gui {
 namespace {
 
-// The innermost modal dialog: the one created last of those up.
+// The modal dialog the user can act in: of dialogs shown one from inside
+// another's loop, the newest.
 wxDialog* ShownModalDialog() {
-    for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it)
-        if (auto* dialog = dynamic_cast<wxDialog*>(*it); dialog && dialog->IsModal() && dialog->IsShown())
+    for (auto* node = wxTopLevelWindows.GetLast(); node != nullptr; node = node->GetPrevious())
+        if (auto* dialog = dynamic_cast<wxDialog*>(node->GetData()); dialog && dialog->IsModal() && dialog->IsShown())
             return dialog;
     return nullptr;
 }
 
 // Watches the idle events of modal loops and hands the next queued script
 // to the dialog that is up. The script runs as a posted call, outside the
-// filter, inside the dialog's loop.
+// filter, inside the dialog's loop. A dialog gets one script per modal run:
+// one that is still up after its script (waiting for a worker, or under a
+// box it opened) leaves the next script to the next dialog.
 class ModalScripts : public wxEventFilter {
 public:
     ModalScripts() { wxEvtHandler::AddFilter(this); }
@@ -44,11 +50,11 @@ public:
         if (event.GetEventType() != wxEVT_IDLE || scripts_.empty() || running_ != nullptr)
             return Event_Skip;
         wxDialog* dialog = ShownModalDialog();
-        if (dialog == nullptr || dialog == lastServed_)
+        if (dialog == nullptr || Served(dialog))
             return Event_Skip;
         running_ = dialog;
         wxTheApp->CallAfter([this, dialog, script = std::move(scripts_.front())] {
-            lastServed_ = dialog;
+            served_.emplace_back(dialog);
             running_ = nullptr;
             script(*dialog);
         });
@@ -56,17 +62,23 @@ public:
         return Event_Skip;
     }
 
-    void Add(std::function<void(wxDialog&)> script) {
-        scripts_.push_back(std::move(script));
-        lastServed_ = nullptr;
-    }
+    void Add(std::function<void(wxDialog&)> script) { scripts_.push_back(std::move(script)); }
     int Pending() const { return static_cast<int>(scripts_.size()); }
     void Clear() { scripts_.clear(); }
 
 private:
+    // Whether the dialog had its script in its current modal run. Dialogs
+    // whose run ended (or that are gone) are forgotten, so a dialog shown
+    // again is served again.
+    bool Served(const wxDialog* dialog) {
+        std::erase_if(served_, [](const wxWeakRef<wxDialog>& served) { return !served || !served->IsModal(); });
+        return std::any_of(served_.begin(), served_.end(),
+                           [dialog](const wxWeakRef<wxDialog>& served) { return served.get() == dialog; });
+    }
+
     std::deque<std::function<void(wxDialog&)>> scripts_;
-    wxDialog* running_ = nullptr;     // a script is posted for this dialog
-    wxDialog* lastServed_ = nullptr;  // a dialog that is still closing gets no second script
+    wxDialog* running_ = nullptr;  // a script is posted for this dialog
+    std::vector<wxWeakRef<wxDialog>> served_;
 };
 
 ModalScripts& Scripts() {

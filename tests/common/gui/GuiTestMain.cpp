@@ -20,6 +20,14 @@ public:
 
 }  // namespace
 
+#if defined(__SANITIZE_THREAD__)
+// The toolkit's own threads are not ours to check (toolkit-races.supp says
+// why); a ThreadSanitizer build takes them however the test is run.
+extern "C" const char* __tsan_default_options() {
+    return "suppressions=" KS_SOURCE_DIR "/tests/app/toolkit-races.supp";
+}
+#endif
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests))
