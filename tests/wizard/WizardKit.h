@@ -3,8 +3,8 @@
 // settings file, and the real window.
 #pragma once
 
+#include "app/InstallationOperations.h"
 #include "engine/Installer.h"
-#include "engine/LocalOperations.h"
 #include "engine/SettingsStore.h"
 #include "tests/common/TempDir.h"
 #include "tests/common/gui/GuiTest.h"
@@ -44,14 +44,16 @@ protected:
             image["file"] = kSampleFolder + image["file"].get<std::string>();
         const std::string manifestPath = dir.Write("manifest.json", manifest.dump());
         std::string error;
-        ASSERT_TRUE(PackInstallFile({manifestPath, installFile, dir.Write("launcher", std::string(3000, 'L')), ""}, error))
+        ASSERT_TRUE(PackInstallFile({manifestPath, installFile, dir.Write("launcher", std::string(3000, 'L')), "",
+                                     std::string(KS_SOURCE_DIR) + "/server-scripts"},
+                                    error))
             << error;
         trailer = std::make_unique<SectionTrailer>(installFile);
         ASSERT_TRUE(trailer->Read());
         fs::create_directories(dir.path() / "run/prog");
         installer = std::make_unique<Installer>(
             catalogue, *trailer, InstallerArguments{(dir.path() / "run/prog/setup").string(), installFile, "1", "0", ""});
-        operations = std::make_unique<LocalOperations>(*installer);
+        operations = std::make_unique<InstallationOperations>(*installer);
         installer->operations = operations.get();
     }
 
@@ -84,6 +86,12 @@ protected:
         installer->WaitForWorkers();
     }
 
+    std::string LogText() const {
+        std::string text;
+        installer->log.ReadAll(text);
+        return text;
+    }
+
     static WizardPageId Current(const MyWizard& wizard) {
         const auto* page = dynamic_cast<const WizardPage*>(wizard.GetCurrentPage());
         return page ? page->Id() : WizardPageId::None;
@@ -95,7 +103,7 @@ protected:
     std::unique_ptr<SectionTrailer> trailer;
     archive catalogue;
     std::unique_ptr<Installer> installer;
-    std::unique_ptr<LocalOperations> operations;
+    std::unique_ptr<InstallationOperations> operations;
     bool runConfigurator = false;
 };
 
