@@ -161,7 +161,8 @@ void WizardPage_HTTP::OnUseWebServerToggled() {
 }
 
 void WizardPage_HTTP::OnLeaving(wxWizardEvent& event) {
-    event.Skip();
+    // Handled here, not skipped: the toolkit heeds a veto only from a
+    // handler that took the event.
     Installer& installer = wizard_.installer;
     const std::string address = StoredWebAddress(url_->GetValue().utf8_string());
     const std::string before = installer.httpUrl;
@@ -213,6 +214,8 @@ void WizardPage_HTTP::ShowProbeStep(int step) {
 }
 
 void WizardPage_HTTP::OnWorkerReport(WorkerEvent& event) {
+    if (wizard_.GetCurrentPage() != this)
+        return;  // a late report of a task this page no longer waits for
     Installer& installer = wizard_.installer;
     switch (event.GetId()) {
     case kEventStep:

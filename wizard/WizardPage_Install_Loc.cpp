@@ -112,7 +112,8 @@ void WizardPage_Install_Loc::OnFieldsChanged() {
 }
 
 void WizardPage_Install_Loc::OnLeaving(wxWizardEvent& event) {
-    event.Skip();
+    // Handled here, not skipped: the toolkit heeds a veto only from a
+    // handler that took the event.
     Installer& installer = wizard_.installer;
     const std::string folder = StoredLocalFolder(Utf8(*folder_));
     const std::string name = Trimmed(Utf8(*folderName_));
@@ -169,6 +170,8 @@ bool WizardPage_Install_Loc::FolderReady(const std::string& folder) {
 }
 
 void WizardPage_Install_Loc::OnWorkerReport(WorkerEvent& event) {
+    if (wizard_.GetCurrentPage() != this)
+        return;  // a late report of a task this page no longer waits for
     if (event.GetId() == kEventMessage) {
         ShowWarning(this, wizard_.installer.SetupTitle(),
                     event.text + "\n\n" + Tr("Please check settings then click Next to try again."));
