@@ -92,7 +92,12 @@ MyWizard::MyWizard(Installer& installer_, archive& catalogue_, bool& runConfigur
     Bind(wxEVT_LEFT_DOWN, &MyWizard::OnLeftDown, this);
 }
 
-MyWizard::~MyWizard() { installer.prompt = nullptr; }
+// Pages that receive the workers' reports go with the window, after this
+// body: nothing may post to them from here on.
+MyWizard::~MyWizard() {
+    installer.SetListener(nullptr);
+    installer.prompt = nullptr;
+}
 
 void MyWizard::AddPage(std::unique_ptr<WizardPage> page) {
     GetPageAreaSizer()->Add(page.get());  // the window is sized to fit every page

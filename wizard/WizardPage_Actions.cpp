@@ -78,8 +78,6 @@ WizardPage_Actions::WizardPage_Actions(MyWizard& wizard)
     Bind(EVT_WORKER_REPORT, &WizardPage_Actions::OnWorkerReport, this);
 }
 
-WizardPage_Actions::~WizardPage_Actions() { installer_.SetListener(nullptr); }
-
 std::string WizardPage_Actions::TaskText() const {
     return (task_->GetLabel() + "\n" + stepLabel_->GetLabel() + " " + step_->GetLabel()).utf8_string();
 }

@@ -20,7 +20,6 @@ public:
     static constexpr int kOverallBarId = 10037;
 
     explicit WizardPage_Actions(MyWizard& wizard);
-    ~WizardPage_Actions() override;
 
     // What the page shows, for tests: task, step label and step.
     std::string TaskText() const;

@@ -93,8 +93,6 @@ WizardPage_HTTP::WizardPage_HTTP(MyWizard& wizard) : WizardPage(wizard, WizardPa
     Bind(EVT_WORKER_REPORT, &WizardPage_HTTP::OnWorkerReport, this);
 }
 
-WizardPage_HTTP::~WizardPage_HTTP() { wizard_.installer.SetListener(nullptr); }
-
 void WizardPage_HTTP::OnCheckDone(bool webFolderFound) { wizard_.installer.testsDone[1] = webFolderFound; }
 
 std::string WizardPage_HTTP::StatusText() const { return status_->GetLabel().utf8_string(); }

@@ -24,7 +24,6 @@ public:
     static constexpr int kUseWebServerId = 10061;
 
     explicit WizardPage_HTTP(MyWizard& wizard);
-    ~WizardPage_HTTP() override;
 
     // The HTTP settings test's own reports: only whether the web folder was found.
     void OnCheckProgress(int) override {}
