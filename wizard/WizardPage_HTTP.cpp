@@ -46,11 +46,6 @@ std::string Labels(std::initializer_list<const char*> names) {
     return labels + ":";
 }
 
-void SetEditable(wxTextCtrl& field, bool editable) {
-    field.SetEditable(editable);
-    field.SetBackgroundColour(wxSystemSettings::GetColour(editable ? wxSYS_COLOUR_WINDOW : wxSYS_COLOUR_BTNFACE));
-}
-
 }  // namespace
 
 WizardPage_HTTP::WizardPage_HTTP(MyWizard& wizard) : WizardPage(wizard, WizardPageId::Http) {

@@ -31,11 +31,6 @@ wxString Translated(const char* text) { return wxString::FromUTF8(Tr(text)); }
 
 std::string Utf8(const wxTextCtrl& field) { return field.GetValue().utf8_string(); }
 
-void SetEditable(wxTextCtrl& field, bool editable) {
-    field.SetEditable(editable);
-    field.SetBackgroundColour(wxSystemSettings::GetColour(editable ? wxSYS_COLOUR_WINDOW : wxSYS_COLOUR_BTNFACE));
-}
-
 }  // namespace
 
 WizardPage_Install_Loc::WizardPage_Install_Loc(MyWizard& wizard) : WizardPage(wizard, WizardPageId::InstallLoc) {

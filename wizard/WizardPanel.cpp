@@ -3,10 +3,12 @@
 #include "package/PackageCatalogue.h"
 #include "wizard/PackageImage.h"
 
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 namespace {
 
@@ -51,4 +53,9 @@ WizardPanel::WizardPanel(wxWindow* page, const archive& catalogue)
     auto* fill = new wxBoxSizer(wxVERTICAL);
     fill->Add(this, wxSizerFlags(1).Expand());
     page->SetSizer(fill);
+}
+
+void SetEditable(wxTextCtrl& field, bool editable) {
+    field.SetEditable(editable);
+    field.SetBackgroundColour(wxSystemSettings::GetColour(editable ? wxSYS_COLOUR_WINDOW : wxSYS_COLOUR_BTNFACE));
 }

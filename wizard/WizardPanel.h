@@ -10,6 +10,7 @@
 class archive;
 class wxBoxSizer;
 class wxStaticText;
+class wxTextCtrl;
 
 // The header strip.
 class Wizard_Intro_Panel : public wxPanel {
@@ -36,3 +37,7 @@ private:
     Wizard_Intro_Panel* header_;
     wxBoxSizer* body_;
 };
+
+// An input field the user may type in (window background) or not (read-only,
+// button-face background), as the pages show their fields.
+void SetEditable(wxTextCtrl& field, bool editable);
