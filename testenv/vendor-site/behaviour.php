@@ -11,6 +11,8 @@
 //     "info_length": N                   the info reply padded (or cut) to N characters
 //     "delay_ms": N                      wait before every reply
 //     "dl_chunk_bytes": N, "dl_pause_ms": N   send the archive in pieces with pauses
+//     "dl_hold_until": NAME              after the first piece, wait (two minutes at
+//                                        most) until the test makes control/NAME
 //     "replies": {"CMD": 500 | "TEXT"}   answer CMD with that HTTP status, or with TEXT
 //   mailer.php
 //     "reports_folder": PATH             where reports go (default control/reports)

@@ -71,6 +71,17 @@ function vs_info(array $behaviour): string
     return substr(str_pad(filesize(vs_build_archive($build)) . ':' . $build, $length), 0, $length);
 }
 
+// Holds a download in the middle until the test lets it go, so that what
+// shows its progress can be looked at.
+function vs_wait_for_release(string $name): void
+{
+    $release = VS_CONTROL_FOLDER . '/' . basename($name);
+    for ($tries = 0; $tries < 1200 && !file_exists($release); ++$tries) {
+        usleep(100000);
+        clearstatcache();
+    }
+}
+
 function vs_download(array $behaviour): string
 {
     $build = vs_chosen_build($behaviour);
@@ -84,6 +95,9 @@ function vs_download(array $behaviour): string
     foreach ($pieces as $index => $piece) {
         if ($index > 0) {
             usleep(1000 * ($behaviour['dl_pause_ms'] ?? 0));
+        }
+        if ($index === 1 && isset($behaviour['dl_hold_until'])) {
+            vs_wait_for_release((string) $behaviour['dl_hold_until']);
         }
         echo $piece;
         flush();

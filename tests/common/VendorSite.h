@@ -39,6 +39,9 @@ public:
         std::filesystem::rename(part, ControlFolder() / "behaviour.json");  // never read half written
     }
 
+    // Lets a download held by "dl_hold_until": NAME go on.
+    void Release(const std::string& name) const { std::ofstream(ControlFolder() / name) << "go\n"; }
+
     // The controller's queries so far, oldest first.
     std::vector<std::string> Requests() const {
         std::vector<std::string> lines;
