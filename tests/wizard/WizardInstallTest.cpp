@@ -12,8 +12,6 @@
 #include "wizard/WizardPage_Done.h"
 #include "wizard/WizardPage_HTTP.h"
 #include "wizard/WizardPage_Install_Loc.h"
-#include "wizard/WizardPage_License.h"
-#include "wizard/WizardPage_Local_Remote.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -49,13 +47,7 @@ protected:
 
         RunWizard([&](MyWizard& wizard) {
             const auto next = [&] { gui::Click(wizard, wxID_FORWARD); };
-            next();
-            gui::Choose(*wizard.Page(Page::License), WizardPage_License::kAcceptId);
-            next();
-            next();
-            gui::Choose(*wizard.Page(Page::LocalRemote), WizardPage_Local_Remote::kLocalId);
-            next();
-            ASSERT_EQ(Current(wizard), Page::InstallLoc);
+            ASSERT_NO_FATAL_FAILURE(GoToLocationPage(wizard));
 
             // The folder does not exist yet: the page offers to make it.
             gui::SetText(*wizard.Page(Page::InstallLoc), WizardPage_Install_Loc::kFolderId, folder);

@@ -12,6 +12,8 @@
 #include "tools/ks-pack/InstallFileWriter.h"
 #include "wizard/MyWizard.h"
 #include "wizard/WizardPage.h"
+#include "wizard/WizardPage_License.h"
+#include "wizard/WizardPage_Local_Remote.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -84,6 +86,19 @@ protected:
         EXPECT_EQ(gui::PendingModalScripts(), 0);
         gui::ForgetModalScripts();
         installer->WaitForWorkers();
+    }
+
+    // From the first page to the install location page of a local
+    // installation, the licence accepted.
+    static void GoToLocationPage(MyWizard& wizard) {
+        const auto next = [&] { gui::Click(wizard, wxID_FORWARD); };
+        next();
+        gui::Choose(*wizard.Page(WizardPageId::License), WizardPage_License::kAcceptId);
+        next();
+        next();
+        gui::Choose(*wizard.Page(WizardPageId::LocalRemote), WizardPage_Local_Remote::kLocalId);
+        next();
+        ASSERT_EQ(Current(wizard), WizardPageId::InstallLoc);
     }
 
     std::string LogText() const {
