@@ -4,6 +4,7 @@
 #include "engine/ConfigFileState.h"
 #include "engine/Installer.h"
 #include "engine/Translate.h"
+#include "platform/ProgramIcon.h"
 #include "platform/Shell.h"
 #include "server/ScriptUrls.h"
 #include "transport/FtpUrls.h"
@@ -12,6 +13,7 @@
 #include "wizard/WorkerEvents.h"
 
 #include <wx/button.h>
+#include <wx/icon.h>
 #include <wx/fontenum.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
@@ -49,6 +51,7 @@ CConfigurator::CConfigurator(wxWindow* parent, Installer& installer)
       catalogue_(installer.catalogue),
       store_(installer, installer.catalogue, backend_),
       values_(installer.catalogue.configFiles.size()) {
+    SetIcon(wxIcon(platform::ProgramIconXpm()));
     installer_.SetListener(&progress_);
     reports_.Bind(EVT_WORKER_REPORT, &CConfigurator::OnTaskDone, this, kEventTaskDone);
     reports_.Bind(EVT_WORKER_REPORT, &CConfigurator::OnMessage, this, kEventMessage);

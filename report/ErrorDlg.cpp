@@ -3,10 +3,12 @@
 #include "engine/Installer.h"
 #include "engine/ReportOffer.h"
 #include "engine/Translate.h"
+#include "platform/ProgramIcon.h"
 #include "report/DialogSize.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/icon.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -22,6 +24,7 @@ constexpr int kWidestLine = 600;
 CErrorDlg::CErrorDlg(wxWindow* parent, Installer& installer, bool offerLog, bool offerRetry, const std::string& text,
                      const std::string& title, const wxPoint& position, const wxSize& size, long style)
     : wxDialog(parent, kDialogId, wxString::FromUTF8(title), position, size, style), installer_(installer) {
+    SetIcon(wxIcon(platform::ProgramIconXpm()));
     auto* group = new wxStaticBoxSizer(wxVERTICAL, this);
     // Label text, not markup: a message may quote an address with "&" in it.
     auto* message = new wxStaticText(group->GetStaticBox(), wxID_ANY, wxString());

@@ -4,6 +4,7 @@
 #include "engine/InstallerWorkerThread.h"
 #include "engine/ProgressSink.h"
 #include "engine/Translate.h"
+#include "platform/ProgramIcon.h"
 #include "platform/Shell.h"
 #include "wizard/MessageBox.h"
 #include "wizard/WizardPage_Actions.h"
@@ -18,6 +19,7 @@
 #include "wizard/WorkerEvents.h"
 
 #include <wx/button.h>
+#include <wx/icon.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
@@ -47,6 +49,7 @@ MyWizard::MyWizard(Installer& installer_, archive& catalogue_, bool& runConfigur
     // The title is the package's own name, not a text to translate.
     Create(nullptr, kWindowId, wxString::FromUTF8("Installation - " + catalogue.packageName), wxNullBitmap,
            wxDefaultPosition, wxDEFAULT_DIALOG_STYLE);
+    SetIcon(wxIcon(platform::ProgramIconXpm()));
     SetBorder(0);
     installer.prompt = &prompt_;
 

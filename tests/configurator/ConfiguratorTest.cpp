@@ -172,6 +172,7 @@ TEST_F(ConfiguratorTest, RowsFollowReadingEditingAndSaving) {
     held->Hold();
     gui::OnNextModal([&](wxDialog& tool) {
         EXPECT_EQ(tool.GetTitle().utf8_string(), kToolTitle);
+        EXPECT_TRUE(tool.GetIcon().IsOk());
         EXPECT_EQ(States(tool), kAll("downloading..."));
         for (const int id : {Tool::kIdList, Tool::kIdSave, Tool::kIdLaunch, Tool::kIdClose})
             EXPECT_FALSE(Enabled(tool, id)) << id;

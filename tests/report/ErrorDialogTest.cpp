@@ -48,6 +48,7 @@ TEST_F(ErrorDialogTest, TheLogIsOfferedWithTheFirstErrorOnly) {
         EXPECT_EQ(gui::TextOf(dialog, CErrorDlg::kOkId), "OK");
         EXPECT_FALSE(IsShown(dialog, CErrorDlg::kCancelId));
         EXPECT_EQ(dialog.GetTitle().utf8_string(), installer->SetupTitle());
+        EXPECT_TRUE(dialog.GetIcon().IsOk());
         EXPECT_EQ(wxWindow::FindFocus(), dialog.FindWindow(CErrorDlg::kOkId));
 
         // View Log opens a copy of the log and leaves the dialog up.

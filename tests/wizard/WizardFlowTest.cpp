@@ -43,6 +43,7 @@ TEST_F(WizardTest, UserMovesThroughTheFirstPagesAndCancels) {
         std::string question;
         RunWizard([&](MyWizard& wizard) {
             EXPECT_EQ(wizard.GetTitle(), "Installation - Demo Shop");
+            EXPECT_TRUE(wizard.GetIcon().IsOk());
             EXPECT_EQ(Current(wizard), Page::Intro);
             // Nothing earlier to offer: only the welcome.
             EXPECT_FALSE(Shown(*wizard.Page(Page::Intro), WizardPage_Intro::kFreshId));
