@@ -5,6 +5,7 @@
 
 #include "engine/Translate.h"
 #include "wizard/WizardPage_Intro.h"
+#include "wizard/WizardPage_Install_Loc.h"
 #include "wizard/WizardPage_IntroFile.h"
 #include "wizard/WizardPage_License.h"
 #include "wizard/WizardPage_Local_Remote.h"
@@ -12,11 +13,13 @@
 #include <wx/button.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
+#include <wx/textctrl.h>
 
 namespace {
 
 using wizardkit::WizardTest;
 using Page = WizardPageId;
+namespace fs = std::filesystem;
 
 bool Shown(const wxWindow& top, int id) {
     const wxWindow* control = top.FindWindow(id);
@@ -172,6 +175,41 @@ TEST_F(WizardTest, CompleteEarlierInstallationsOfferNoContinue) {
         });
         installer.reset();
         catalogue = archive{};
+    }
+}
+
+TEST_F(WizardTest, ContinueAndConfigureStartWhereTheEarlierInstallationStands) {
+    const struct {
+        const char* what;
+        std::array<bool, 5> steps;
+        int option;
+        Page first;  // after the introduction
+    } cases[] = {
+        {"an upload to finish", {true, false, false, false, false}, WizardPage_Intro::kContinueId, Page::InstallLoc},
+        {"a local one to configure", {true, true, true, true, true}, WizardPage_Intro::kConfigureId, Page::Done},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Pack();
+        RecordEarlierInstallation(false, "/srv/sites/", c.steps);
+        RunWizard([&](MyWizard& wizard) {
+            gui::Choose(*wizard.Page(Page::Intro), c.option);
+            gui::SelectRow(*wizard.Page(Page::Intro), WizardPage_Intro::kListId, 0);
+            gui::Click(wizard, wxID_FORWARD);
+            ASSERT_EQ(Current(wizard), c.first);
+            if (c.first == Page::InstallLoc) {
+                // The location is the earlier one and stays.
+                const wxWindow& page = *wizard.Page(Page::InstallLoc);
+                EXPECT_EQ(gui::TextOf(page, WizardPage_Install_Loc::kFolderId), "/srv/sites/");
+                EXPECT_FALSE(gui::Find<wxTextCtrl>(page, WizardPage_Install_Loc::kFolderId)->IsEditable());
+                gui::Click(wizard, wxID_BACKWARD);
+                EXPECT_EQ(Current(wizard), Page::Intro);
+            }
+            wizard.EndModal(wxID_CANCEL);
+        });
+        installer.reset();
+        catalogue = archive{};
+        fs::remove_all(dir / "config");
     }
 }
 
