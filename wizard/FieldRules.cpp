@@ -53,3 +53,21 @@ std::string WebPackageLocation(const std::string& address, const std::string& fo
         return {};
     return address + (address.back() == '/' ? "" : "/") + folderName;
 }
+
+std::string StoredFtpFolder(const std::string& typed) {
+    std::string folder = Trimmed(typed);
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+bool FtpFolderIsAbsolute(const std::string& folder) {
+    return folder.starts_with('/') || (folder.size() > 1 && folder[1] == ':');
+}
+
+std::string FtpPackageLocation(const std::string& folder, const std::string& folderName) {
+    const std::string relative = EndsWithSeparator(folder.substr(0, 1)) ? folder.substr(1) : folder;
+    const bool separate = !relative.empty() && relative.back() != '/' && !folderName.empty();
+    return relative + (separate ? "/" : "") + folderName;
+}

@@ -21,3 +21,16 @@ std::string StoredWebAddress(const std::string& typed);
 // none, then the package folder name; empty while the field holds no real
 // address (no scheme, or only "http://").
 std::string WebPackageLocation(const std::string& address, const std::string& folderName);
+
+// The FTP folder as stored: trimmed, every "\" turned into "/", ending in "/"
+// unless empty.
+std::string StoredFtpFolder(const std::string& typed);
+
+// Whether a stored FTP folder names a place outside the account's home: it
+// starts with "/" or has ":" as its second character.
+bool FtpFolderIsAbsolute(const std::string& folder);
+
+// Where the package files will lie on the FTP server: the folder without one
+// leading "/" or "\", a "/" when that is not empty, ends in none and a name
+// follows, then the package folder name.
+std::string FtpPackageLocation(const std::string& folder, const std::string& folderName);

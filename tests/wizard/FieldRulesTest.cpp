@@ -46,4 +46,27 @@ TEST(FieldRulesTest, WebAddressAndPackageLocation) {
     }
 }
 
+TEST(FieldRulesTest, FtpFolderAndPackageLocation) {
+    const struct {
+        const char* typed;
+        const char* stored;
+        bool absolute;
+        const char* location;  // shown while the field holds `typed`, package folder "shop"
+    } cases[] = {
+        {"public_html", "public_html/", false, "public_html/shop"},
+        {" www/sub/ ", "www/sub/", false, " www/sub/ /shop"},
+        {"\\htdocs\\", "/htdocs/", true, "htdocs\\/shop"},
+        {"/var/www", "/var/www/", true, "var/www/shop"},
+        {"c:\\web", "c:/web/", true, "c:\\web/shop"},
+        {"", "", false, "shop"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(StoredFtpFolder(c.typed), c.stored);
+        EXPECT_EQ(FtpFolderIsAbsolute(StoredFtpFolder(c.typed)), c.absolute);
+        EXPECT_EQ(FtpPackageLocation(c.typed, "shop"), c.location);
+    }
+    EXPECT_EQ(FtpPackageLocation("www/", ""), "www/");
+}
+
 }  // namespace
