@@ -9,6 +9,7 @@
 #include "wizard/MessageBox.h"
 #include "wizard/WizardPage_Actions.h"
 #include "wizard/WizardPage_Done.h"
+#include "wizard/WizardPage_FTP_Account.h"
 #include "wizard/WizardPage_HTTP.h"
 #include "wizard/WizardPage_Install_Loc.h"
 #include "wizard/WizardPage_IntroFile.h"
@@ -61,6 +62,7 @@ MyWizard::MyWizard(Installer& installer_, archive& catalogue_, bool& runConfigur
     auto type = std::make_unique<WizardPage_Local_Remote>(*this);
     typePage_ = type.get();
     AddPage(std::move(type));
+    AddPage(std::make_unique<WizardPage_FTP_Account>(*this));
     AddPage(std::make_unique<WizardPage_Install_Loc>(*this));
     AddPage(std::make_unique<WizardPage_HTTP>(*this));
     AddPage(std::make_unique<WizardPage_Review>(*this));

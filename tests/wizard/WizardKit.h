@@ -60,13 +60,14 @@ protected:
     }
 
     // Records an earlier installation as the settings store keeps it.
-    void RecordEarlierInstallation(bool remote, const std::string& where, std::array<bool, 5> steps) {
+    void RecordEarlierInstallation(bool remote, const std::string& where, std::array<bool, 5> steps,
+                                   const std::string& ftpHost = "ftp.example.test") {
         Installer& i = *installer;
         const InstallSettings saved = i.Settings();
         const auto savedSteps = i.stepDone;
         i.isRemote = remote;
         if (remote)
-            i.SetFTPAccount("ftp.example.test", where, "shopuser", "");
+            i.SetFTPAccount(ftpHost, where, "shopuser", "");
         else
             i.localDir = where;
         i.stepDone = steps;
