@@ -7,7 +7,6 @@
 #include "tests/common/LoopbackWebServer.h"
 #include "wizard/WizardPage_FTP_Account.h"
 #include "wizard/WizardPage_Intro.h"
-#include "wizard/WizardPage_Local_Remote.h"
 
 #include <wx/button.h>
 #include <wx/textctrl.h>
@@ -24,23 +23,6 @@ constexpr std::chrono::minutes kStepLimit{2};
 
 class FtpAccountPageTest : public wizardkit::WizardTest {
 protected:
-    // From the first page to the FTP account page of a remote installation.
-    static void GoToAccountPage(MyWizard& wizard) {
-        ASSERT_NO_FATAL_FAILURE(GoToLocationPage(wizard));
-        gui::Click(wizard, wxID_BACKWARD);
-        gui::Choose(*wizard.Page(Page::LocalRemote), WizardPage_Local_Remote::kRemoteId);
-        gui::Click(wizard, wxID_FORWARD);
-        ASSERT_EQ(Current(wizard), Page::FtpAccount);
-    }
-
-    static void Fill(wxWindow& page, const std::string& host, const std::string& user, const std::string& password,
-                     const std::string& folder) {
-        gui::SetText(page, Account::kHostId, host);
-        gui::SetText(page, Account::kUserId, user);
-        gui::SetText(page, Account::kPasswordId, password);
-        gui::SetText(page, Account::kFolderId, folder);
-    }
-
     // Answers the next message box with OK and keeps what it said.
     void ExpectBox() {
         messages.emplace_back();

@@ -1,7 +1,8 @@
-// A whole local installation through the wizard, as a user clicks through
-// it: into a folder that Apache serves, with the web server test, the Loader
-// from the loopback vendor site and the post-install script; the shop then
-// answers over HTTP and the installation is remembered.
+// Whole installations through the wizard, as a user clicks through them:
+// into a folder that Apache serves, or over FTP to proftpd with Apache on the
+// same address; with the web server test, the Loader from the loopback vendor
+// site and the post-install script. The shop then answers over HTTP and the
+// installation is remembered.
 #include "tests/wizard/WizardKit.h"
 
 #include "engine/Translate.h"
@@ -108,6 +109,45 @@ TEST_F(WizardInstallTest, LocalInstallationFromTheFirstPageToFinish) {
         runConfigurator = false;
         fs::remove_all(dir / "config");  // each language installs afresh
     }
+}
+
+TEST_F(WizardInstallTest, RemoteInstallationFromTheFirstPageToFinish) {
+    WebHost host;
+    ASSERT_TRUE(host.IsRunning()) << host.Logs();
+    chmod(host.Web().DocRoot().c_str(), 0755);
+    const InstallSettings& ftp = host.FtpSettings();
+    VendorSite vendor;
+    ScopedVendorSite vendorAddresses{vendor};
+    Pack();
+    installer->ftpPort = ftp.ftpPort;
+
+    RunWizard([&](MyWizard& wizard) {
+        const auto next = [&] { gui::Click(wizard, wxID_FORWARD); };
+        ASSERT_NO_FATAL_FAILURE(GoToAccountPage(wizard));
+        Fill(*wizard.Page(Page::FtpAccount), ftp.ftpHost, ftp.ftpUser, ftp.ftpPassword, "");
+        next();
+        ASSERT_TRUE(gui::WaitUntil([&] { return Current(wizard) == Page::Http; }, kStepLimit)) << LogText();
+        // The check found where the account's files appear on the web.
+        EXPECT_EQ(gui::TextOf(*wizard.Page(Page::Http), WizardPage_HTTP::kUrlId), host.Web().BaseUrl());
+        next();
+        ASSERT_TRUE(gui::WaitUntil([&] { return Current(wizard) == Page::Review; }, kStepLimit)) << LogText();
+        next();
+        ASSERT_TRUE(gui::WaitUntil([&] { return Current(wizard) == Page::Done; }, kStepLimit)) << LogText();
+        EXPECT_FALSE(wizard.installIncomplete);
+        gui::Screenshot(wizard, "wizard-done-after-remote-install");
+        next();  // Finish
+    });
+
+    const HttpReply page = HttpGet(host.Web().BaseUrl() + "shop/index.php");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("Welcome to Demo Shop"), std::string::npos) << page.body;
+    EXPECT_NE(page.body.find("Pricing by the Telvane Loader 2.5"), std::string::npos) << page.body;
+    platform::SettingsBackend backend;
+    const SettingsStore store(*installer, catalogue, backend);
+    ASSERT_EQ(store.ListInstallations().size(), 1u);
+    const std::array<bool, 4> steps = store.ReadStepMarkers(store.ListInstallations().front());
+    EXPECT_TRUE(steps[0] && steps[1] && steps[2]) << "uploaded, verified, post-install script";
+    EXPECT_EQ(LogText().find(ftp.ftpPassword), std::string::npos);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tools/ks-pack/InstallFileWriter.h"
 #include "wizard/MyWizard.h"
 #include "wizard/WizardPage.h"
+#include "wizard/WizardPage_FTP_Account.h"
 #include "wizard/WizardPage_License.h"
 #include "wizard/WizardPage_Local_Remote.h"
 
@@ -100,6 +101,24 @@ protected:
         gui::Choose(*wizard.Page(WizardPageId::LocalRemote), WizardPage_Local_Remote::kLocalId);
         next();
         ASSERT_EQ(Current(wizard), WizardPageId::InstallLoc);
+    }
+
+    // From the first page to the FTP account page of a remote installation.
+    static void GoToAccountPage(MyWizard& wizard) {
+        ASSERT_NO_FATAL_FAILURE(GoToLocationPage(wizard));
+        gui::Click(wizard, wxID_BACKWARD);
+        gui::Choose(*wizard.Page(WizardPageId::LocalRemote), WizardPage_Local_Remote::kRemoteId);
+        gui::Click(wizard, wxID_FORWARD);
+        ASSERT_EQ(Current(wizard), WizardPageId::FtpAccount);
+    }
+
+    // Types an FTP account into the account page.
+    static void Fill(wxWindow& page, const std::string& host, const std::string& user, const std::string& password,
+                     const std::string& folder) {
+        gui::SetText(page, WizardPage_FTP_Account::kHostId, host);
+        gui::SetText(page, WizardPage_FTP_Account::kUserId, user);
+        gui::SetText(page, WizardPage_FTP_Account::kPasswordId, password);
+        gui::SetText(page, WizardPage_FTP_Account::kFolderId, folder);
     }
 
     std::string LogText() const {
