@@ -41,7 +41,6 @@ protected:
 std::string RetryAdvice() { return "\n\n" + Tr("Please check settings then click Next to try again."); }
 
 TEST_F(FtpAccountPageTest, RefusesAnIncompleteAccountOrAFolderOutsideTheHome) {
-    Pack();
     const struct {
         const char* what;
         const char* host;
@@ -61,30 +60,40 @@ TEST_F(FtpAccountPageTest, RefusesAnIncompleteAccountOrAFolderOutsideTheHome) {
          "continue.",
          "c:/web/"},
     };
-    RunWizard([&](MyWizard& wizard) {
-        ASSERT_NO_FATAL_FAILURE(GoToAccountPage(wizard));
-        wxWindow& page = *wizard.Page(Page::FtpAccount);
-        EXPECT_EQ(static_cast<Account&>(page).StatusText(),
-                  Tr("Click Next to begin uploading, or Cancel to exit this program."));
-        gui::SetText(page, Account::kFolderId, "public_html");
-        EXPECT_EQ(gui::TextOf(page, Account::kLocationId), "public_html/shop");
-        EXPECT_FALSE(Editable(page, Account::kLocationId));
-        gui::Screenshot(wizard, "wizard-ftp-account");
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.what);
-            Fill(page, c.host, c.user, "secret", c.folder);
-            ExpectBox();
-            gui::Click(wizard, wxID_FORWARD);
-            EXPECT_EQ(messages.back(), Tr(c.said));
-            EXPECT_EQ(Current(wizard), Page::FtpAccount);
-            EXPECT_EQ(installer->ftpDir, c.storedFolder);
-        }
-        // Going back asks nothing and keeps what was typed.
-        gui::Click(wizard, wxID_BACKWARD);
-        EXPECT_EQ(Current(wizard), Page::LocalRemote);
-        EXPECT_EQ(installer->ftpUser, "shopuser");
-        wizard.EndModal(wxID_CANCEL);
-    });
+    for (const char* language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        const std::string suffix = std::string(language) == "en" ? "" : std::string("-") + language;
+        std::unique_ptr<gui::InterfaceLanguage> speaks;
+        if (!suffix.empty())
+            speaks = std::make_unique<gui::InterfaceLanguage>(language);
+        Pack();
+        RunWizard([&](MyWizard& wizard) {
+            ASSERT_NO_FATAL_FAILURE(GoToAccountPage(wizard));
+            wxWindow& page = *wizard.Page(Page::FtpAccount);
+            EXPECT_EQ(static_cast<Account&>(page).StatusText(),
+                      Tr("Click Next to begin uploading, or Cancel to exit this program."));
+            gui::SetText(page, Account::kFolderId, "public_html");
+            EXPECT_EQ(gui::TextOf(page, Account::kLocationId), "public_html/shop");
+            EXPECT_FALSE(Editable(page, Account::kLocationId));
+            gui::Screenshot(wizard, "wizard-ftp-account" + suffix);
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.what);
+                Fill(page, c.host, c.user, "secret", c.folder);
+                ExpectBox();
+                gui::Click(wizard, wxID_FORWARD);
+                EXPECT_EQ(messages.back(), Tr(c.said));
+                EXPECT_EQ(Current(wizard), Page::FtpAccount);
+                EXPECT_EQ(installer->ftpDir, c.storedFolder);
+            }
+            // Going back asks nothing and keeps what was typed.
+            gui::Click(wizard, wxID_BACKWARD);
+            EXPECT_EQ(Current(wizard), Page::LocalRemote);
+            EXPECT_EQ(installer->ftpUser, "shopuser");
+            wizard.EndModal(wxID_CANCEL);
+        });
+        installer.reset();
+        catalogue = archive{};
+    }
 }
 
 TEST_F(FtpAccountPageTest, TheCheckRunsOnceForTheSameSettingsAndAWrongPasswordIsReported) {
