@@ -23,7 +23,7 @@ struct ConnectionTry {
 constexpr ConnectionTry kConnectionTries[] = {
     {nullptr, false, 20},
     {"FTP Browser unable to connect. Firewall problem? Switching mode\n", true, 20},
-    {"FTP Browser: Unable to connect. Increasing timeout, switching mode\n", false, 45},
+    {"FTP Browser: Unable to connect. Increasing timeout, switching mode\n", false, 45},  // over twice the default
 };
 
 bool Unreachable(FtpCondition condition) {
@@ -115,11 +115,13 @@ void CFTPBrowserController::RunWorker(int index) {
     WorkerConnection connection;
     CCurlClient& client = connection.client;
     bool connected = false;
+    std::string failure = FTPErrorMessage(FtpCondition::CannotConnect);
     if (connection.Opened()) {
         connected = index == kMainBrowserWorker ? ConnectMain(client)
                                                 : client.FTPCheckDir(FolderUrl("/"), "", true) == CURLE_OK;
+        failure = connected ? std::string() : ConnectionFailure(client);
     }
-    listener_.OnConnection(connected, connected ? std::string() : ConnectionFailure(client), index);
+    listener_.OnConnection(connected, failure, index);
     if (!connected)
         return;
     Request request;

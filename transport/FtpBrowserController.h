@@ -6,7 +6,7 @@
 // reach it through CFTPBrowserListener.
 //
 // All methods are called from one thread (the dialog's). Destroying the
-// controller stops and joins every worker.
+// controller stops and joins every worker; the listener must outlive it.
 #pragma once
 
 #include "transport/FtpBrowserListener.h"

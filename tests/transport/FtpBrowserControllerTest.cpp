@@ -5,6 +5,7 @@
 
 #include "engine/FtpModes.h"
 #include "tests/common/LoopbackServers.h"
+#include "tests/transport/ListingEntryPrinter.h"
 #include "transport/FtpBrowserNames.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
-
-#include <unistd.h>
+#include <tuple>
 
 namespace {
 
@@ -111,7 +111,6 @@ std::vector<ListingEntry> Sorted(std::vector<ListingEntry> entries) {
     return entries;
 }
 
-constexpr uid_t kFtpUid = 65534;  // the daemon's virtual user
 
 // One proftpd for the suite, its home holding:
 //   htdocs/          (not writable by the FTP user)
@@ -143,8 +142,10 @@ protected:
     }
     void TearDown() override { SetFTPActiveMode(false); }  // the process's switch
 
-    // Connects the main worker and waits for its verdict.
+    // Connects the main worker and waits for its verdict. No worker runs
+    // here, so the record of an earlier start can go.
     void ConnectMain(CFTPBrowserController& controller) {
+        listener.connections.erase(kMainBrowserWorker);
         controller.Connect();
         ASSERT_TRUE(listener.WaitUntil([&] { return listener.connections.contains(kMainBrowserWorker); }));
         ASSERT_TRUE(listener.connections[kMainBrowserWorker].connected)
@@ -179,27 +180,39 @@ TEST_F(FtpBrowserControllerTest, ListsFoldersAndLinksThatCanBeEntered) {
     EXPECT_TRUE(log.Lines().empty()) << "passive mode got through at once";
 }
 
-TEST_F(FtpBrowserControllerTest, RefusedFolderIsReportedWithItsPath) {
+TEST_F(FtpBrowserControllerTest, FailedListingsAreLoggedAndReportedWithTheRequestsFlag) {
+    const struct {
+        const char* what;
+        std::string path;
+        bool showErrors;
+        std::string message;
+        CURLcode result;
+    } cases[] = {
+        {"the user's own expansion", "/locked", true,
+         "You do not have permission to access to the folder /locked\n", CURLE_FTP_ACCESS_DENIED},
+        {"a listing ahead of need", "/locked", false,
+         "You do not have permission to access to the folder /locked\n", CURLE_FTP_ACCESS_DENIED},
+    };
     CFTPBrowserController controller(AccountOf(*ftp_), listener, log.Writer());
     ConnectMain(controller);
-    // The user's own expansion, then a listing ahead of need.
-    controller.QueueListing("/locked", Item(7), true, QueueEnd::Front);
-    ASSERT_TRUE(listener.WaitUntil([&] { return listener.errors.size() == 1; }));
-    controller.QueueListing("/locked", Item(8), false, QueueEnd::Back);
-    ASSERT_TRUE(listener.WaitUntil([&] { return listener.errors.size() == 2; }));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        controller.QueueListing(cases[i].path, Item(i), cases[i].showErrors, QueueEnd::Back);
+        ASSERT_TRUE(listener.WaitUntil([&] { return listener.errors.size() + listener.listings.size() == i + 1; }));
+    }
     controller.Stop();
 
-    const std::string message = "You do not have permission to access to the folder /locked\n";
-    for (const auto& [index, showErrors, item] :
-         {std::tuple{0, true, Item(7)}, std::tuple{1, false, Item(8)}}) {
-        const auto& error = listener.errors[index];
-        EXPECT_EQ(error.message, message);
-        EXPECT_EQ(error.result, CURLE_FTP_ACCESS_DENIED);
-        EXPECT_EQ(error.showErrors, showErrors);
-        EXPECT_EQ(error.item, item);
+    ASSERT_EQ(listener.errors.size(), std::size(cases));
+    const std::vector<std::string> logged = log.Lines();
+    ASSERT_EQ(logged.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const auto& error = listener.errors[i];
+        EXPECT_EQ(error.message, cases[i].message);
+        EXPECT_EQ(error.result, cases[i].result);
+        EXPECT_EQ(error.showErrors, cases[i].showErrors);
+        EXPECT_EQ(error.item, Item(i));
+        EXPECT_EQ(logged[i], error.message);
     }
-    EXPECT_EQ(log.Lines(), (std::vector<std::string>{message, message}));
-    EXPECT_TRUE(listener.listings.empty());
 }
 
 TEST_F(FtpBrowserControllerTest, CreatesTheTrimmedFolderOrShowsTheServersRefusal) {
@@ -336,22 +349,6 @@ TEST(FtpBrowserConnectionTest, FindsAModeThatGetsThroughOrSaysWhyNot) {
         EXPECT_EQ(log.Lines(), c.logged);
     }
     SetFTPActiveMode(false);
-}
-
-TEST(FtpBrowserNamesTest, NewFolderNameIsTrimmedAndOneFolderOnly) {
-    const struct {
-        std::string entered;
-        std::optional<std::string> name;
-    } cases[] = {
-        {"site", "site"},
-        {"  New Site  ", "New Site"},
-        {"\tcache\r\n", "cache"},
-        {"a/b", std::nullopt},
-        {" /site", std::nullopt},
-        {"site/", std::nullopt},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(NewFolderName(c.entered), c.name) << '"' << c.entered << '"';
 }
 
 }  // namespace

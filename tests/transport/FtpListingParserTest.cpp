@@ -1,6 +1,7 @@
 // The folder browser's reading of LIST replies, on lines as real servers
 // send them.
 #include "transport/FtpListingParser.h"
+#include "tests/transport/ListingEntryPrinter.h"
 
 #include <gtest/gtest.h>
 
