@@ -7,6 +7,7 @@
 #include "engine/Translate.h"
 #include "package/EntryNames.h"
 #include "wizard/FieldRules.h"
+#include "wizard/FtpBrowserDlg.h"
 #include "wizard/FtpAdvancedDlg.h"
 #include "wizard/MessageBox.h"
 #include "wizard/MyWizard.h"
@@ -82,7 +83,11 @@ WizardPage_FTP_Account::WizardPage_FTP_Account(MyWizard& wizard)
     pathGrid->Add(label(pathBox, "This folder on the FTP server will contain the package folder.\nAn example might be "
                                  "'public_html'."));
     pathGrid->AddSpacer(0);
-    pathGrid->Add(folder_, wxSizerFlags().Expand());
+    auto* folderRow = new wxBoxSizer(wxHORIZONTAL);
+    folderRow->Add(folder_, wxSizerFlags(1).CenterVertical());
+    browse_ = new wxButton(pathBox, kBrowseId, Translated("Browse"));
+    folderRow->Add(browse_, wxSizerFlags().Border(wxLEFT, gap));
+    pathGrid->Add(folderRow, wxSizerFlags().Expand());
     pathGrid->Add(label(pathBox, "Location of Package Files:"), wxSizerFlags().CenterVertical().Right());
     pathGrid->Add(location_, wxSizerFlags().Expand());
     path->Add(pathGrid, wxSizerFlags().Expand().Border(wxALL, gap));
@@ -100,6 +105,7 @@ WizardPage_FTP_Account::WizardPage_FTP_Account(MyWizard& wizard)
 
     folder_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { ShowLocation(); });
     advanced_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAdvanced(); });
+    browse_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); });
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnCheckTimer(); }, kCheckTimerId);
     Bind(wxEVT_WIZARD_PAGE_CHANGED, &WizardPage_FTP_Account::OnShown, this);
     Bind(wxEVT_WIZARD_PAGE_CHANGING, &WizardPage_FTP_Account::OnLeaving, this);
@@ -134,6 +140,7 @@ void WizardPage_FTP_Account::SetFieldsEditable(bool hostUserFolder, bool passwor
         SetEditable(*field, hostUserFolder);
     SetEditable(*password_, password);
     advanced_->Enable(hostUserFolder);
+    browse_->Enable(hostUserFolder);
 }
 
 void WizardPage_FTP_Account::EnableButtons() {
@@ -186,6 +193,26 @@ void WizardPage_FTP_Account::OnAdvanced() {
     ShowLocation();
 }
 
+bool WizardPage_FTP_Account::AccountComplete(const std::string& host, const std::string& user) {
+    const char* missing = user.empty()   ? "Please enter a username and password,\nthen try again."
+                          : host.empty() ? "Please enter the address of an FTP server,\nthen try again."
+                                         : nullptr;
+    if (missing)
+        ShowWarning(this, wizard_.installer.SetupTitle(), Tr(missing));
+    return missing == nullptr;
+}
+
+void WizardPage_FTP_Account::OnBrowse() {
+    const FtpBrowserAccount account{Typed(*host_), wizard_.installer.ftpPort, Typed(*user_), Typed(*password_)};
+    if (!AccountComplete(account.host, account.user))
+        return;
+    CFTPBrowserDlg browser(this, wizard_.installer, account, "/", Translated("Browse for FTP folder"), wxSize(400, 300));
+    if (browser.ShowModal() != CFTPBrowserDlg::kEndOk)
+        return;
+    const std::string& path = browser.selectedPath;
+    folder_->SetValue(wxString::FromUTF8(path.starts_with('/') ? path.substr(1) : path));
+}
+
 void WizardPage_FTP_Account::OnLeaving(wxWizardEvent& event) {
     // Handled here, not skipped: the toolkit heeds a veto only from a
     // handler that took the event.
@@ -194,17 +221,14 @@ void WizardPage_FTP_Account::OnLeaving(wxWizardEvent& event) {
                             Typed(*password_));
     if (installer.Mode() == InstallMode::Configure || !event.GetDirection())
         return;
-    const auto refuse = [&](const char* text) {
-        ShowWarning(this, installer.SetupTitle(), Tr(text));
-        event.Veto();
-    };
-    if (installer.ftpUser.empty())
-        return refuse("Please enter a username and password,\nthen try again.");
-    if (installer.ftpHost.empty())
-        return refuse("Please enter the address of an FTP server,\nthen try again.");
-    if (FtpFolderIsAbsolute(installer.ftpDir))
-        return refuse("Please enter the path of the install folder\nrelative to the ftp account's home folder,\nthen "
-                      "click Next to continue.");
+    if (!AccountComplete(installer.ftpHost, installer.ftpUser))
+        return event.Veto();
+    if (FtpFolderIsAbsolute(installer.ftpDir)) {
+        ShowWarning(this, installer.SetupTitle(),
+                    Tr("Please enter the path of the install folder\nrelative to the ftp account's home folder,\nthen "
+                       "click Next to continue."));
+        return event.Veto();
+    }
     const InstallSettings now = installer.Settings();
     if (!SameAccount(now, shownSettings_)) {
         shownSettings_ = now;

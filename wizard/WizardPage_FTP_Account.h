@@ -26,6 +26,7 @@ public:
     static constexpr int kUserId = 10002;
     static constexpr int kPasswordId = 10003;
     static constexpr int kFolderId = 10004;
+    static constexpr int kBrowseId = 10083;
     static constexpr int kAdvancedId = 10057;
     static constexpr int kCheckTimerId = 1;
 
@@ -48,6 +49,9 @@ private:
     void OnShown(wxWizardEvent& event);
     void OnLeaving(wxWizardEvent& event);
     void OnAdvanced();
+    void OnBrowse();
+    // Shows the warning when the account lacks a user or a host.
+    bool AccountComplete(const std::string& host, const std::string& user);
     void ShowLocation();
     void SetFieldsEditable(bool hostUserFolder, bool password);
     void EnableButtons();
@@ -60,6 +64,7 @@ private:
     wxTextCtrl* password_;
     wxTextCtrl* folder_;
     wxTextCtrl* location_;
+    wxButton* browse_;
     wxButton* advanced_;
     wxStaticText* status_;
     wxTimer checkTimer_;
