@@ -74,7 +74,7 @@ void CFTPBrowserController::Connect() {
 }
 
 void CFTPBrowserController::AddExtraWorkers() {
-    for (int index = 0; index < kExtraWorkers; ++index)
+    for (int index = static_cast<int>(extraWorkers_.size()); index < kExtraWorkers; ++index)
         extraWorkers_.emplace_back(&CFTPBrowserController::RunWorker, this, index);
 }
 

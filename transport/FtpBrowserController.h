@@ -47,7 +47,8 @@ public:
     // outcome and then serves requests. The mode it finds stays set for the
     // rest of the program.
     void Connect();
-    // Starts the four extra workers, once the main worker got through.
+    // Starts the four extra workers, once the main worker got through;
+    // those already running stay.
     void AddExtraWorkers();
 
     // `path` is "/" or "/" + folder names joined with "/".
