@@ -448,11 +448,7 @@ TEST_F(ConfiguratorTest, OverFtpACancelledPasswordPromptClosesTheTool) {
 }
 
 TEST_F(ConfiguratorTest, Screenshots) {
-    for (const char* language : {"", "de"}) {
-        std::optional<gui::InterfaceLanguage> german;
-        if (*language)
-            german.emplace(language);
-        const std::string suffix = *language ? std::string("-") + language : "";
+    gui::InEachInterfaceLanguage([&](const std::string& suffix) {
         StartLocal();
         held->Hold();
         gui::OnNextModal([&](wxDialog& tool) {
@@ -471,7 +467,7 @@ TEST_F(ConfiguratorTest, Screenshots) {
             gui::Click(tool, Tool::kIdClose);
         });
         EXPECT_EQ(RunConfigurator(nullptr, *installer), wxID_OK);
-    }
+        });
 }
 
 TEST(EditorTest, GivesBackTheTextInTheFormItCameIn) {

@@ -124,13 +124,9 @@ TEST_F(ErrorDialogTest, RetryAndCancelReachTheWaitingWorker) {
 // alone, and the contact details.
 TEST_F(ErrorDialogTest, Screenshots) {
     const std::string text = "An error occured running a test script on the server:\nCouldn't connect to server\n";
-    for (const std::string language : {"", "de"}) {
-        SCOPED_TRACE(language);
-        const std::unique_ptr<gui::InterfaceLanguage> speaking =
-            language.empty() ? nullptr : std::make_unique<gui::InterfaceLanguage>(language);
-        const std::string suffix = language.empty() ? "" : "-" + language;
-        const std::string viewLog = language.empty() ? "View Log" : "Protokoll anzeigen";
-        const std::string contactTitle = language.empty() ? "Setup" : "Installation";
+    gui::InEachInterfaceLanguage([&](const std::string& suffix) {
+        const std::string viewLog = suffix.empty() ? "View Log" : "Protokoll anzeigen";
+        const std::string contactTitle = suffix.empty() ? "Setup" : "Installation";
 
         for (const bool offerRetry : {false, true}) {
             ResetReportOffer();
@@ -151,7 +147,7 @@ TEST_F(ErrorDialogTest, Screenshots) {
             gui::Click(dialog, CContactDetailsDlg::kCancelId);
         });
         EXPECT_FALSE(SendErrorReport(nullptr, *installer, text));
-    }
+        });
 }
 
 }  // namespace

@@ -60,12 +60,7 @@ TEST_F(FtpAccountPageTest, RefusesAnIncompleteAccountOrAFolderOutsideTheHome) {
          "continue.",
          "c:/web/"},
     };
-    for (const char* language : {"en", "de"}) {
-        SCOPED_TRACE(language);
-        const std::string suffix = std::string(language) == "en" ? "" : std::string("-") + language;
-        std::unique_ptr<gui::InterfaceLanguage> speaks;
-        if (!suffix.empty())
-            speaks = std::make_unique<gui::InterfaceLanguage>(language);
+    gui::InEachInterfaceLanguage([&](const std::string& suffix) {
         Pack();
         RunWizard([&](MyWizard& wizard) {
             ASSERT_NO_FATAL_FAILURE(GoToAccountPage(wizard));
@@ -93,7 +88,7 @@ TEST_F(FtpAccountPageTest, RefusesAnIncompleteAccountOrAFolderOutsideTheHome) {
         });
         installer.reset();
         catalogue = archive{};
-    }
+        });
 }
 
 TEST_F(FtpAccountPageTest, TheCheckRunsOnceForTheSameSettingsAndAWrongPasswordIsReported) {

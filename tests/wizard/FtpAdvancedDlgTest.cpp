@@ -154,11 +154,7 @@ TEST(FtpAdvancedDlgTest, TheConnectionLimitFollowsTheCheckBox) {
 }
 
 TEST(FtpAdvancedDlgTest, Screenshots) {
-    for (const char* language : {"", "de"}) {
-        std::optional<gui::InterfaceLanguage> german;
-        if (*language)
-            german.emplace(language);
-        const std::string suffix = *language ? std::string("-") + language : "";
+    gui::InEachInterfaceLanguage([&](const std::string& suffix) {
         for (const bool allowRename : {true, false}) {
             Dlg dialog(nullptr, 5, true, "shop", allowRename, 21, wxString::FromUTF8(Tr("Advanced FTP Settings")),
                        wxSize(300, 300));
@@ -168,7 +164,7 @@ TEST(FtpAdvancedDlgTest, Screenshots) {
             });
             dialog.ShowModal();
         }
-    }
+        });
 }
 
 }  // namespace

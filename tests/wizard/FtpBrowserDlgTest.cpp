@@ -74,12 +74,7 @@ protected:
 };
 
 TEST_F(FtpBrowserDlgTest, TheTreeShowsWhatCanBeEnteredAndPreselectsTheWebRoot) {
-    for (const char* language : {"en", "de"}) {
-        SCOPED_TRACE(language);
-        const std::string suffix = std::string(language) == "en" ? "" : std::string("-") + language;
-        std::unique_ptr<gui::InterfaceLanguage> speaks;
-        if (!suffix.empty())
-            speaks = std::make_unique<gui::InterfaceLanguage>(language);
+    gui::InEachInterfaceLanguage([&](const std::string& suffix) {
         fs::remove_all(ftp.Home() / "public_html" / "New Site");
 
         Browser browser(nullptr, *installer, Account(), "/", "Browse for FTP folder", wxSize(400, 300));
@@ -155,7 +150,7 @@ TEST_F(FtpBrowserDlgTest, TheTreeShowsWhatCanBeEnteredAndPreselectsTheWebRoot) {
         installer.reset();
         catalogue = archive{};
         Pack();
-    }
+        });
 }
 
 TEST_F(FtpBrowserDlgTest, BrowseOnTheAccountPagePutsTheChosenFolderIntoTheField) {

@@ -77,11 +77,7 @@ TEST_F(HttpAuthDlgTest, StartsWithTheFtpLoginAndReturnsWhatWasTyped) {
 }
 
 TEST_F(HttpAuthDlgTest, Screenshots) {
-    for (const char* language : {"", "de"}) {
-        std::optional<gui::InterfaceLanguage> german;
-        if (*language)
-            german.emplace(language);
-        const std::string suffix = *language ? std::string("-") + language : "";
+    gui::InEachInterfaceLanguage([&](const std::string& suffix) {
         for (const LoginFor purpose : {LoginFor::FtpAccount, LoginFor::WebServer}) {
             Dlg dialog(nullptr, *installer, purpose, wxID_ANY, wxSize(400, 300));
             gui::OnNextModal([&](wxDialog& shown) {
@@ -90,7 +86,7 @@ TEST_F(HttpAuthDlgTest, Screenshots) {
             });
             dialog.ShowModal();
         }
-    }
+        });
 }
 
 }  // namespace

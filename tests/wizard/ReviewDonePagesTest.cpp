@@ -341,12 +341,7 @@ TEST(SidePictureName, ShrinksUntilItFits) {
 }
 
 TEST_F(ReviewDonePagesTest, ScreenshotsInBothLanguages) {
-    for (const char* language : {"en", "de"}) {
-        SCOPED_TRACE(language);
-        const std::string suffix = std::string(language) == "en" ? "" : std::string("-") + language;
-        std::unique_ptr<gui::InterfaceLanguage> speaks;
-        if (!suffix.empty())
-            speaks = std::make_unique<gui::InterfaceLanguage>(language);
+    gui::InEachInterfaceLanguage([&](const std::string& suffix) {
         Repack({});
         RemoteTarget("secret");
         installer->localDir = "/srv/sites/";
@@ -379,7 +374,7 @@ TEST_F(ReviewDonePagesTest, ScreenshotsInBothLanguages) {
             }
             wizard.EndModal(wxID_CANCEL);
         });
-    }
+        });
 }
 
 }  // namespace

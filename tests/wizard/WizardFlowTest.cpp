@@ -36,12 +36,7 @@ void Answer(int button, std::string* said = nullptr) {
 }
 
 TEST_F(WizardTest, UserMovesThroughTheFirstPagesAndCancels) {
-    for (const char* language : {"en", "de"}) {
-        SCOPED_TRACE(language);
-        const std::string suffix = std::string(language) == "en" ? "" : std::string("-") + language;
-        std::unique_ptr<gui::InterfaceLanguage> speaks;
-        if (suffix.size())
-            speaks = std::make_unique<gui::InterfaceLanguage>(language);
+    gui::InEachInterfaceLanguage([&](const std::string& suffix) {
         Pack();
         std::string question;
         RunWizard([&](MyWizard& wizard) {
@@ -98,7 +93,7 @@ TEST_F(WizardTest, UserMovesThroughTheFirstPagesAndCancels) {
         EXPECT_EQ(question, Tr("Installation is not complete.") + "\n" +
                                 Tr("If you quit now, the application will not be installed.") + "\n\n" +
                                 Tr("Exit this program?"));
-    }
+        });
 }
 
 TEST_F(WizardTest, EarlierInstallationsAreOfferedWithTheirStages) {

@@ -97,18 +97,13 @@ protected:
 };
 
 TEST_F(WizardInstallTest, LocalInstallationFromTheFirstPageToFinish) {
-    for (const char* language : {"en", "de"}) {
-        SCOPED_TRACE(language);
-        const std::string suffix = std::string(language) == "en" ? "" : std::string("-") + language;
-        std::unique_ptr<gui::InterfaceLanguage> speaks;
-        if (!suffix.empty())
-            speaks = std::make_unique<gui::InterfaceLanguage>(language);
+    gui::InEachInterfaceLanguage([&](const std::string& suffix) {
         InstallThroughTheWizard(suffix);
         installer.reset();
         catalogue = archive{};
         runConfigurator = false;
         fs::remove_all(dir / "config");  // each language installs afresh
-    }
+        });
 }
 
 TEST_F(WizardInstallTest, RemoteInstallationFromTheFirstPageToFinish) {

@@ -218,6 +218,16 @@ void Screenshot(wxWindow& window, const std::string& name) {
 
 namespace gui {
 
+void InEachInterfaceLanguage(const std::function<void(const std::string& suffix)>& body) {
+    for (const std::string language : {"en", "de"}) {
+        SCOPED_TRACE(language);
+        std::unique_ptr<InterfaceLanguage> speaks;
+        if (language != "en")
+            speaks = std::make_unique<InterfaceLanguage>(language);
+        body(language == "en" ? "" : "-" + language);
+    }
+}
+
 InterfaceLanguage::InterfaceLanguage(const std::string& language) : programFolder_(std::make_unique<TempDir>()) {
     namespace fs = std::filesystem;
     const fs::path catalogue = programFolder_->path() / "locale" / language / "LC_MESSAGES/driver.mo";

@@ -84,4 +84,8 @@ private:
     std::unique_ptr<Translations> translations_;
 };
 
+// Runs `body` in English and then in German, handing it the ending of that
+// language's screenshot names: "" or "-de".
+void InEachInterfaceLanguage(const std::function<void(const std::string& suffix)>& body);
+
 }  // namespace gui
