@@ -1,11 +1,9 @@
 #include "transport/FtpBrowserController.h"
 
-#include "engine/FtpModes.h"
 #include "engine/Translate.h"
 #include "engine/UrlText.h"
+#include "transport/ConnectionModeTries.h"
 #include "transport/CurlClient.h"
-
-#include <iterator>
 
 namespace {
 
@@ -13,22 +11,12 @@ constexpr int kExtraWorkers = 4;
 constexpr long kListingTimeoutSeconds = 30;
 
 // The ways the main worker tries to get a listing through while the server
-// cannot be reached: a firewall may block passive data connections, or let
-// connections through only slowly.
-struct ConnectionTry {
-    const char* logLine;  // why this try follows the one before
-    bool active;
-    long connectTimeout;  // seconds
-};
-constexpr ConnectionTry kConnectionTries[] = {
+// cannot be reached.
+constexpr ConnectionModeTry kConnectionTries[] = {
     {nullptr, false, 20},
     {"FTP Browser unable to connect. Firewall problem? Switching mode\n", true, 20},
     {"FTP Browser: Unable to connect. Increasing timeout, switching mode\n", false, 45},  // over twice the default
 };
-
-bool Unreachable(FtpCondition condition) {
-    return condition == FtpCondition::CannotConnect || condition == FtpCondition::TimedOut;
-}
 
 // What the user is told about a failed connection.
 std::string ConnectionFailure(const CCurlClient& client) {
@@ -136,19 +124,9 @@ void CFTPBrowserController::RunWorker(int index) {
 bool CFTPBrowserController::ConnectMain(CCurlClient& client) {
     const std::string root = FolderUrl("/");
     std::string listing;
-    for (std::size_t i = 0; i < std::size(kConnectionTries); ++i) {
-        const ConnectionTry& attempt = kConnectionTries[i];
-        if (attempt.logLine)
-            Log(attempt.logLine);
-        client.connectTimeout = attempt.connectTimeout;
-        SetFTPActiveMode(attempt.active);
-        if (client.FTPList(root, listing, kListingTimeoutSeconds, true) == CURLE_OK)
-            return true;
-        // A server that answers and refuses refuses in every mode.
-        if (i == 0 && !Unreachable(client.Condition()))
-            return false;
-    }
-    return false;
+    return TryConnectionModes(kConnectionTries, client, [this](const std::string& line) { Log(line); },
+                              [&] { return client.FTPList(root, listing, kListingTimeoutSeconds, true); }) ==
+           ConnectionModeOutcome::Connected;
 }
 
 bool CFTPBrowserController::TakeRequest(Request& request) {

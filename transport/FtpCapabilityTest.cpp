@@ -1,14 +1,12 @@
 #include "transport/FtpCapabilityTest.h"
 
 #include "engine/CheckListener.h"
-#include "engine/FtpModes.h"
 #include "engine/Installer.h"
 #include "engine/WorkFolders.h"
+#include "transport/ConnectionModeTries.h"
 #include "transport/CurlClient.h"
 #include "transport/FtpUrls.h"
 #include "transport/RemoteWorkFolders.h"
-
-#include <iterator>
 
 namespace {
 
@@ -19,23 +17,13 @@ constexpr int kStepOverwrite = 89;
 constexpr int kStepDelete = 87;
 constexpr int kStepRemoveFolder = 88;
 
-// The ways a data connection is tried while none can be made: a firewall may
-// block either mode, or let connections through only slowly.
-struct UploadAttempt {
-    const char* logLine;  // why this attempt follows the one before
-    bool active;
-    long connectTimeout;  // seconds
-};
-constexpr UploadAttempt kUploadAttempts[] = {
+// The ways a data connection is tried while none can be made.
+constexpr ConnectionModeTry kUploadAttempts[] = {
     {nullptr, false, 5},
     {"Unable to connect. Firewall problem? Switching mode\n", true, 5},
     {"Unable to connect. Increasing timeout, switching mode\n", false, 15},
     {"Switching mode again, last try.\n", true, 15},
 };
-
-bool Unreachable(FtpCondition condition) {
-    return condition == FtpCondition::TimedOut || condition == FtpCondition::CannotConnect;
-}
 
 class CapabilityTest {
 public:
@@ -125,21 +113,13 @@ bool CapabilityTest::GoOn() {
 }
 
 bool CapabilityTest::UploadInSomeMode() {
-    for (std::size_t i = 0; i < std::size(kUploadAttempts); ++i) {
-        const UploadAttempt& attempt = kUploadAttempts[i];
-        if (i > 0)
-            installer_.Log(attempt.logLine);
-        client_.connectTimeout = attempt.connectTimeout;
-        SetFTPActiveMode(attempt.active);
-        if (UploadTestFile(installer_, check_.settings, client_, false, error_) == CURLE_OK)
-            return true;
-        // Only a connection that cannot be made calls for another mode; a
-        // server that refuses the file refuses it in every mode.
-        if (i == 0 && !Unreachable(client_.Condition()))
-            return false;
-    }
-    installer_.Log("Unable to connect in either active or passive mode.\n");
-    return false;
+    const auto log = [this](const std::string& line) { installer_.Log(line); };
+    const ConnectionModeOutcome outcome = TryConnectionModes(kUploadAttempts, client_, log, [this] {
+        return UploadTestFile(installer_, check_.settings, client_, false, error_);
+    });
+    if (outcome == ConnectionModeOutcome::Unreachable)
+        installer_.Log("Unable to connect in either active or passive mode.\n");
+    return outcome == ConnectionModeOutcome::Connected;
 }
 
 bool CapabilityTest::Lacks(bool ServerCaps::*flag, const std::string& logLine) {
