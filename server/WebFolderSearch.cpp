@@ -2,11 +2,26 @@
 
 #include "engine/CheckListener.h"
 #include "engine/Installer.h"
+#include "engine/InstallerWorkerThread.h"
 #include "transport/CurlClient.h"
 
 namespace {
 
 constexpr int kSearchStep = 84;
+
+// Ends a request of the search when its worker is told to stop: a web server
+// that takes a request and never answers would otherwise hold the worker
+// (and the program's exit) for as long as it keeps the connection open.
+class StopWatch final : public CTransferProgress {
+public:
+    explicit StopWatch(InstallerWorkerThread& worker) : worker_(worker) {}
+    unsigned char OnProgress(double, double, double, double, const std::string&, int, int) override {
+        return worker_.StopRequested() ? 1 : 0;
+    }
+
+private:
+    InstallerWorkerThread& worker_;
+};
 
 // A host "ftp.example.com" serves the web as "example.com".
 std::string WebHostOf(const std::string& ftpHost) {
@@ -15,32 +30,33 @@ std::string WebHostOf(const std::string& ftpHost) {
 }
 
 // The first base address that answers, or empty; a stop ends the search.
-std::string ReachableBase(const std::string& host, InstallerWorkerThread& worker) {
+std::string ReachableBase(const std::string& host, InstallerWorkerThread& worker, StopWatch& stopWatch) {
     const std::string candidates[] = {"http://" + host, "http://www." + host, "http://ns." + host};
     for (std::size_t i = 0; i < std::size(candidates); ++i) {
         if (i > 0 && !worker.Checkpoint())
             return {};
-        if (TestURLReachable(candidates[i]))
+        if (TestURLReachable(candidates[i], &stopWatch))
             return candidates[i];
     }
     return {};
 }
 
 // Whether the first utility file at `url` answers the ping.
-bool PingAnswers(const std::string& url) {
+bool PingAnswers(const std::string& url, CTransferProgress& stopWatch) {
     CCurlClient client;
     std::string reply;
-    return client.Get(url + "?cmd=ping", reply, false) == CURLE_OK && reply == "pong";
+    return client.Get(url + "?cmd=ping", reply, false, &stopWatch) == CURLE_OK && reply == "pong";
 }
 
 }  // namespace
 
-bool TestURLReachable(const std::string& url) {
+bool TestURLReachable(const std::string& url, CTransferProgress* stopWatch) {
     CCurlClient client;
     std::string reply;
-    const CURLcode result = client.Get(url + "/TELVANE_INSTALLER_URLTEST", reply, true);
+    const CURLcode result = client.Get(url + "/TELVANE_INSTALLER_URLTEST", reply, true, stopWatch);
+    // A stopped request says nothing about the server.
     return result != CURLE_COULDNT_RESOLVE_HOST && result != CURLE_COULDNT_CONNECT &&
-           result != CURLE_OPERATION_TIMEDOUT;
+           result != CURLE_OPERATION_TIMEDOUT && result != CURLE_ABORTED_BY_CALLBACK;
 }
 
 void FindWebFolder(Installer& installer, InstallerWorkerThread& worker, CCheckListener& listener) {
@@ -54,7 +70,8 @@ void FindWebFolder(Installer& installer, InstallerWorkerThread& worker, CCheckLi
         listener.OnCheckDone(false);
         return;
     }
-    const std::string base = ReachableBase(WebHostOf(settings.ftpHost), worker);
+    StopWatch stopWatch(worker);
+    const std::string base = ReachableBase(WebHostOf(settings.ftpHost), worker, stopWatch);
     if (base.empty() || !worker.Checkpoint()) {
         listener.OnCheckDone(false);
         return;
@@ -64,7 +81,7 @@ void FindWebFolder(Installer& installer, InstallerWorkerThread& worker, CCheckLi
     const std::string testFile = settings.workPathEscaped + "/" + installer.catalogue.UtilityFile1.name;
     for (std::string folder = settings.ftpDir;;) {
         const std::string candidate = base + "/" + folder;
-        if (PingAnswers(candidate + testFile)) {
+        if (PingAnswers(candidate + testFile, stopWatch)) {
             installer.SetWebAddress(candidate);
             listener.OnCheckDone(true);
             return;

@@ -8,11 +8,13 @@
 #include <string>
 
 class CCheckListener;
+class CTransferProgress;
 class Installer;
 class InstallerWorkerThread;
 
 // Whether a web server answers at `url` (any HTTP answer, an error page too).
-bool TestURLReachable(const std::string& url);
+// stopWatch, when given, may end the request early; the answer is then false.
+bool TestURLReachable(const std::string& url, CTransferProgress* stopWatch = nullptr);
 
 // Sets the installer's HTTP URL when the search finds the folder; ends with
 // OnCheckDone on `listener`.

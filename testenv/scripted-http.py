@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 # A loopback web server that answers from a script, for the tests of the
 # setup-script protocol: the replies file (JSON) maps "path?query" to
-# [status, body]; anything else gets a 404 page like a real server's. Every
+# [status, body]; anything else gets a 404 page like a real server's. Status
+# 0 takes the request and never answers: the connection stays open until the
+# client gives up. Every
 # request is appended to the transcript as "GET path?query key=<X-Setup-Key>"
 # (key= stays empty when the header is absent). The replies file is read on
 # every request, so a test may change it between steps.
@@ -28,6 +30,10 @@ class ScriptedHandler(http.server.BaseHTTPRequestHandler):
         with open(self.replies_path) as replies_file:
             replies = json.load(replies_file)
         status, body = replies.get(self.path, [404, None])
+        if status == 0:
+            self.rfile.read(1)  # returns when the client closes the connection
+            self.close_connection = True
+            return
         body = NOT_FOUND if body is None else body.encode()
         self.send_response(status)
         self.send_header("Content-Type", "text/html")

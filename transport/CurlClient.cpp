@@ -43,8 +43,10 @@ bool CCurlClient::Close() {
     return true;
 }
 
-CURLcode CCurlClient::Get(const std::string& url, std::string& out, bool retry) {
-    if (Run(DownloadRequest(url, retry ? retryingAttempts : 1), false) == CURLE_OK) {
+CURLcode CCurlClient::Get(const std::string& url, std::string& out, bool retry, CTransferProgress* progress) {
+    TransferRequest request = DownloadRequest(url, retry ? retryingAttempts : 1);
+    request.progress = progress;
+    if (Run(request, false) == CURLE_OK) {
         out = buffer_;
     }
     return result_;

@@ -39,7 +39,8 @@ public:
     bool Close();
 
     // HTTP (or FTP) download into out, on a temporary handle; 3 attempts with retry.
-    CURLcode Get(const std::string& url, std::string& out, bool retry);
+    // A progress sink, when given, may stop it (also while no byte arrives).
+    CURLcode Get(const std::string& url, std::string& out, bool retry, CTransferProgress* progress = nullptr);
     // Download with 3 attempts; a sink, when given, sees the progress and may stop it.
     CURLcode GetWithProgress(const std::string& url, CTransferProgress* progress, std::string& out, bool reuse);
 

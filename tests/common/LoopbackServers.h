@@ -196,16 +196,21 @@ public:
 // "path?query", a transcript of every request with the setup key it carried.
 class ScriptedHttpServer : public LoopbackServer {
 public:
+    // On a free port of 127.0.0.1.
     ScriptedHttpServer() {
         SetReplies({});
-        Start([this](int port) {
-            return std::vector<std::string>{TestEnvScript("scripted-http.py"), "--port", std::to_string(port),
-                                            "--replies", RepliesPath(), "--transcript", TranscriptPath()};
-        });
+        Start([this](int port) { return Arguments(port); });
+    }
+    // On a fixed port of an address the test owns (LoopbackAddressClaim).
+    ScriptedHttpServer(const std::string& address, int port) : LoopbackServer(address) {
+        SetReplies({});
+        std::vector<std::string> argv = Arguments(port);
+        argv.insert(argv.end(), {"--address", address});
+        StartOnOwnAddress(port, argv);
     }
 
     struct Reply {
-        int status;
+        int status;  // 0: take the request and never answer
         std::string body;
     };
     // Replaces every reply; a request for anything else gets a 404 page.
@@ -216,7 +221,9 @@ public:
         std::ofstream(RepliesPath(), std::ios::trunc) << doc.dump();
     }
 
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(Port()) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://" + Address() + ":" + std::to_string(Port()) + path;
+    }
 
     // Every request so far, as "GET path?query key=KEY".
     std::vector<std::string> Transcript() const {
@@ -229,6 +236,10 @@ public:
     void ClearTranscript() const { std::ofstream(TranscriptPath(), std::ios::trunc); }
 
 private:
+    std::vector<std::string> Arguments(int port) const {
+        return {TestEnvScript("scripted-http.py"), "--port", std::to_string(port), "--replies", RepliesPath(),
+                "--transcript", TranscriptPath()};
+    }
     std::string RepliesPath() const { return dir_ / "replies.json"; }
     std::string TranscriptPath() const { return dir_ / "transcript"; }
 };

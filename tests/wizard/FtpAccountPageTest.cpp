@@ -4,10 +4,13 @@
 #include "tests/wizard/WizardKit.h"
 
 #include "engine/Translate.h"
+#include "tests/common/LoopbackAddressClaim.h"
+#include "tests/common/LoopbackServers.h"
 #include "tests/common/LoopbackWebServer.h"
 #include "wizard/WizardPage_FTP_Account.h"
 #include "wizard/WizardPage_Intro.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/textctrl.h>
 
@@ -137,6 +140,88 @@ TEST_F(FtpAccountPageTest, TheCheckRunsOnceForTheSameSettingsAndAWrongPasswordIs
         EXPECT_EQ(Current(wizard), Page::Http);
         EXPECT_EQ(installer->workDirName, work);
         wizard.EndModal(wxID_CANCEL);
+    });
+}
+
+TEST_F(FtpAccountPageTest, ARefusedDeleteEndsTheCheckWithTheServersWords) {
+    ScriptableFtpServer server({.refuseDele = true});
+    ASSERT_TRUE(server.IsRunning()) << server.Log();
+    const InstallSettings& ftp = server.Settings();
+    gui::InEachInterfaceLanguage([&](const std::string& suffix) {
+        Pack();
+        installer->ftpPort = ftp.ftpPort;
+        RunWizard([&](MyWizard& wizard) {
+            ASSERT_NO_FATAL_FAILURE(GoToAccountPage(wizard));
+            wxWindow& page = *wizard.Page(Page::FtpAccount);
+            Fill(page, ftp.ftpHost, ftp.ftpUser, ftp.ftpPassword, "");
+            gui::OnNextModal([&](wxDialog& box) {
+                messages.push_back(gui::MessageOf(box));
+                gui::Screenshot(box, "wizard-ftp-account-failed-delete" + suffix);
+                gui::Click(box, wxID_OK);
+            });
+            gui::Click(wizard, wxID_FORWARD);
+            EXPECT_EQ(static_cast<Account&>(page).StatusText(), Tr("Please wait: Checking network settings"));
+            ASSERT_TRUE(gui::WaitUntil([&] { return gui::PendingModalScripts() == 0; }, kStepLimit)) << LogText();
+            const std::string expected = Tr("Unable to delete a temporary file on the FTP server,\nalthough creation "
+                                            "of a temporary folder\nand uploading of a test file was possible.\n") +
+                                         Tr("Please check permissions on the target FTP server.") + "\n\n" +
+                                         Tr("Last response from FTP server:\n") +
+                                         "550 Deleting files is not permitted." + RetryAdvice();
+            EXPECT_EQ(messages.back(), expected);
+            EXPECT_EQ(Current(wizard), Page::FtpAccount);
+            EXPECT_TRUE(wizard.NextButton()->IsEnabled());
+            wizard.EndModal(wxID_CANCEL);
+        });
+        installer.reset();
+        catalogue = archive{};
+    });
+}
+
+// The web folder search may wait on a web server that takes its request and
+// never answers. The page's timer then gives up on it (the test fires the
+// timer itself): the wizard moves on without a web address, the search is
+// stopped, and its late report changes nothing.
+TEST_F(FtpAccountPageTest, TheTimerGivesUpOnAWebServerThatNeverAnswers) {
+    LoopbackAddressClaim claim;
+    DaemonFtpServer ftpServer(FtpDaemon::Proftpd, "secret", claim.Address());
+    ScriptedHttpServer web(claim.Address(), 80);
+    ASSERT_TRUE(ftpServer.IsRunning()) << ftpServer.Log();
+    ASSERT_TRUE(web.IsRunning()) << web.Log();
+    web.SetReplies({{"/TELVANE_INSTALLER_URLTEST", {0, ""}}});
+    const InstallSettings& ftp = ftpServer.Settings();
+    gui::InEachInterfaceLanguage([&](const std::string& suffix) {
+        Pack();
+        installer->ftpPort = ftp.ftpPort;
+        web.ClearTranscript();
+        RunWizard([&](MyWizard& wizard) {
+            ASSERT_NO_FATAL_FAILURE(GoToAccountPage(wizard));
+            wxWindow& page = *wizard.Page(Page::FtpAccount);
+            auto& account = static_cast<Account&>(page);
+            Fill(page, ftp.ftpHost, ftp.ftpUser, ftp.ftpPassword, "");
+            gui::Click(wizard, wxID_FORWARD);
+            // The search is waiting for its answer once the utilities are up
+            // and the web server has the request.
+            ASSERT_TRUE(gui::WaitUntil([&] { return installer->testsDone[0] && !web.Transcript().empty(); },
+                                       kStepLimit))
+                << LogText();
+            EXPECT_FALSE(wizard.NextButton()->IsEnabled());
+            EXPECT_EQ(account.StatusText(), "");  // the search has no status text
+            gui::Screenshot(wizard, "wizard-ftp-account-checking" + suffix);
+            account.OnCheckTimer();
+            ASSERT_TRUE(gui::WaitUntil([&] { return Current(wizard) == Page::Http; }, kStepLimit));
+            EXPECT_TRUE(wizard.NextButton()->IsEnabled());
+            ASSERT_TRUE(gui::WaitUntil([&] { return !installer->AnyWorkerRunning(); }, kStepLimit)) << LogText();
+            // The stopped search reported before its worker ended: deliver that report now.
+            wxTheApp->ProcessPendingEvents();
+            EXPECT_EQ(Current(wizard), Page::Http);
+            EXPECT_FALSE(wizard.webFolderFound);
+            const std::string log = LogText();
+            EXPECT_NE(log.find("HTTP settings detection timed out.\n"), std::string::npos) << log;
+            EXPECT_EQ(log.find("HTTP settings detection callback"), std::string::npos) << log;
+            wizard.EndModal(wxID_CANCEL);
+        });
+        installer.reset();
+        catalogue = archive{};
     });
 }
 

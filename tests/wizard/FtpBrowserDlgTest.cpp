@@ -153,6 +153,66 @@ TEST_F(FtpBrowserDlgTest, TheTreeShowsWhatCanBeEnteredAndPreselectsTheWebRoot) {
         });
 }
 
+// Drags the grip by (dx, dy) as the mouse would: press, move, release.
+void DragGrip(CSizeGrip& grip, int dx, int dy) {
+    const wxPoint start(4, 4);
+    const auto send = [&](wxEventType type, const wxPoint& at) {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.SetLeftDown(type != wxEVT_LEFT_UP);
+        event.SetEventObject(&grip);
+        grip.ProcessWindowEvent(event);
+    };
+    send(wxEVT_LEFT_DOWN, start);
+    send(wxEVT_MOTION, start + wxPoint(dx, dy));
+    send(wxEVT_LEFT_UP, start + wxPoint(dx, dy));
+}
+
+// The scriptable server lets no passive data connection through and takes
+// its time over every reply: the browser is seen connecting, then finds
+// active mode and says so in the log. The root itself may be chosen, and
+// the grip resizes the dialog.
+TEST_F(FtpBrowserDlgTest, ConnectsThroughABlockedPassiveModeAndGivesBackTheRoot) {
+    ScriptableFtpServer slow({.brokenPassive = true, .delayMs = 250});
+    ASSERT_TRUE(slow.IsRunning()) << slow.Log();
+    fs::create_directories(slow.Home() / "HTDOCS");
+    const InstallSettings& s = slow.Settings();
+    gui::InEachInterfaceLanguage([&](const std::string& suffix) {
+        Browser browser(nullptr, *installer, {s.ftpHost, s.ftpPort, s.ftpUser, s.ftpPassword}, "/",
+                        "Browse for FTP folder", wxSize(400, 300));
+        gui::OnNextModal([&](wxDialog&) {
+            EXPECT_NE(gui::AllTexts(browser).find(Tr("Connecting to server..")), std::string::npos);
+            gui::Screenshot(browser, "ftp-browser-connecting" + suffix);
+            auto& tree = *gui::Find<wxTreeCtrl>(browser, Browser::kIdTree);
+            const wxTreeItemId root = tree.GetRootItem();
+            ASSERT_TRUE(gui::WaitUntil(
+                [&] { return tree.GetSelection().IsOk() && tree.GetSelection() != root; }, kLimit))
+                << LogText();
+            EXPECT_EQ(tree.GetItemText(tree.GetSelection()), "HTDOCS");  // the usual names match in any case
+            EXPECT_NE(LogText().find("FTP Browser unable to connect. Firewall problem? Switching mode\n"),
+                      std::string::npos)
+                << LogText();
+
+            auto& grip = *gui::Find<CSizeGrip>(browser, Browser::kIdSizeGrip);
+            const wxSize before = browser.GetSize();
+            DragGrip(grip, 60, 40);
+            EXPECT_TRUE(gui::WaitUntil([&] { return browser.GetSize() == before + wxSize(60, 40); }, kLimit))
+                << browser.GetSize().x << "x" << browser.GetSize().y;
+            DragGrip(grip, -2000, -2000);
+            EXPECT_TRUE(gui::WaitUntil([&] { return browser.GetSize() == browser.GetMinSize(); }, kLimit))
+                << browser.GetSize().x << "x" << browser.GetSize().y;
+
+            tree.SelectItem(root);
+            gui::Click(browser, Browser::kIdOk);
+        });
+        EXPECT_EQ(browser.ShowModal(), Browser::kEndOk);
+        EXPECT_EQ(browser.selectedPath, "/");
+        installer.reset();
+        catalogue = archive{};
+        Pack();
+    });
+}
+
 TEST_F(FtpBrowserDlgTest, BrowseOnTheAccountPagePutsTheChosenFolderIntoTheField) {
     installer->ftpPort = ftp.Settings().ftpPort;
     RunWizard([&](MyWizard& wizard) {
