@@ -51,6 +51,8 @@ def parse_arguments():
                         help="answer 550 to every SITE CHMOD")
     parser.add_argument("--stor-reply", type=int, choices=sorted(STOR_REPLIES),
                         help="answer STOR with this code instead of storing")
+    parser.add_argument("--stor-reply-after", type=int, metavar="N", default=0,
+                        help="store the first N files as asked; --stor-reply answers the rest")
     parser.add_argument("--broken-passive", action="store_true",
                         help="passive replies point to a closed port")
     parser.add_argument("--delay-ms", type=int, default=0,
@@ -136,6 +138,7 @@ def make_handler(options, transcript):
     refused = {command: reply for option, (commands, reply) in REFUSALS.items()
                if getattr(options, option) for command in commands}
     logins = {"count": 0}
+    stores = {"count": 0}  # STOR commands so far, of every session
     logins_lock = threading.Lock()
 
     class ScriptedHandler(FTPHandler):
@@ -199,7 +202,10 @@ def make_handler(options, transcript):
             return super().ftp_SITE_CHMOD(path, mode)
 
         def ftp_STOR(self, file, mode="w"):
-            if options.stor_reply:
+            with logins_lock:
+                stores["count"] += 1
+                stored_enough = stores["count"] > options.stor_reply_after
+            if options.stor_reply and stored_enough:
                 self.respond(STOR_REPLIES[options.stor_reply])
                 return None
             return super().ftp_STOR(file, mode)

@@ -66,6 +66,20 @@ void OpenTmpFolder(Installer& installer, CCurlClient& client, const std::string&
                                   : "Unable to set write permission on tmp directory.\n");
 }
 
+// A transfer that broke once its data flowed may have left part of the file,
+// which nothing records: the removal would then find its folder not empty.
+bool MayHaveLeftPart(CURLcode result) {
+    return result == CURLE_RECV_ERROR || result == CURLE_SEND_ERROR || result == CURLE_PARTIAL_FILE;
+}
+
+// Best effort, on a connection of its own so that the failed client keeps
+// the server's last reply for the message.
+void DeletePart(Installer& installer, const InstallSettings& settings, const std::string& path) {
+    installer.Log("Deleting what reached the server of " + FTPDisplayURL(settings) + path + "\n");
+    CCurlClient cleaner;
+    cleaner.FTPDelete(FTPFolderURL(settings), path, false);
+}
+
 }  // namespace
 
 bool CreateWorkFolders(Installer& installer, const InstallSettings& settings, CCurlClient& client, std::string& error,
@@ -146,6 +160,8 @@ CURLcode UploadWorkFile(Installer& installer, const InstallSettings& settings, C
         client.PutBuffer(FTPFolderURL(settings) + path, file.content.data(), file.content.size(), retry, true);
     if (result != CURLE_OK) {
         error = client.GetErrorText();
+        if (MayHaveLeftPart(result))
+            DeletePart(installer, settings, path);
         return result;
     }
     installer.AddFtpCreatedFile(path, true);

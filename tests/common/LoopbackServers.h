@@ -118,6 +118,7 @@ struct FtpFaults {
     bool denyUser = false;
     bool refuseChmod = false;
     int storReply = 0;  // 553 or 452 instead of storing
+    int storReplyAfter = 0;  // ... once this many files are stored
     bool brokenPassive = false;
     int delayMs = 0;
     bool dropInStor = false;
@@ -153,6 +154,7 @@ public:
             add(faults.denyUser, "--deny-user");
             add(faults.refuseChmod, "--refuse-chmod");
             add(faults.storReply != 0, "--stor-reply", faults.storReply);
+            add(faults.storReplyAfter != 0, "--stor-reply-after", faults.storReplyAfter);
             add(faults.brokenPassive, "--broken-passive");
             add(faults.delayMs != 0, "--delay-ms", faults.delayMs);
             add(faults.dropInStor, "--drop-in-stor");
