@@ -1,5 +1,6 @@
 #include "fuzz/ArchiveWalk.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace fuzz {
@@ -20,8 +21,11 @@ int WalkArchive(ArchiveReader& reader, const std::string& path, int64_t size, ui
         uint64_t total = 0;
         while (const size_t got = data->Read(buffer, sizeof buffer))
             total += got;
-        if (total > info.size)
+        if (total > info.size) {
+            std::fprintf(stderr, "entry %s: %llu bytes of data, size %llu\n", info.name.c_str(),
+                         static_cast<unsigned long long>(total), static_cast<unsigned long long>(info.size));
             std::abort();
+        }
     }
     reader.StoppedOnError();
     reader.Close();
