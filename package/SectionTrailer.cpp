@@ -2,6 +2,8 @@
 
 #include "package/SectionReader.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -13,6 +15,14 @@ struct FileCloser {
 
 int32_t LittleEndian32(const unsigned char* p) {
     return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
+}
+
+// A section size from two offsets. Extreme offsets would overflow 32 bits;
+// saturating keeps the sign, so unordered offsets still give an empty
+// section and a section before the file's start is still refused by the
+// readers.
+int32_t SectionSize(int64_t end, int64_t start) {
+    return static_cast<int32_t>(std::clamp<int64_t>(end - start, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -35,11 +45,11 @@ bool SectionTrailer::Read() {
         return false;
 
     descriptionOffset_ = offset1;
-    descriptionSize_ = offset2 - offset1;
+    descriptionSize_ = SectionSize(offset2, offset1);
     archiveOffset_ = offset2;
-    archiveSize_ = offset3 - offset2;
+    archiveSize_ = SectionSize(offset3, offset2);
     textsOffset_ = offset3;
-    textsSize_ = static_cast<int32_t>(fileSize - offset3 - kTrailerSize);
+    textsSize_ = SectionSize(fileSize - kTrailerSize, offset3);
     return true;
 }
 

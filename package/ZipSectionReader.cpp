@@ -118,8 +118,14 @@ zzip_strings_t kNoExtensions[] = {nullptr};
 }  // namespace
 
 size_t ZipSectionReader::ZipEntryData::Read(void* buffer, size_t size) {
+    size = static_cast<size_t>(std::min<uint64_t>(size, remaining_));
+    if (size == 0)
+        return 0;
     const zzip_ssize_t got = zzip_file_read(file_.get(), buffer, size);
-    return got > 0 ? static_cast<size_t>(got) : 0;
+    if (got <= 0)
+        return 0;
+    remaining_ -= static_cast<uint64_t>(got);
+    return static_cast<size_t>(got);
 }
 
 ZipSectionReader::~ZipSectionReader() { Close(); }
@@ -171,7 +177,7 @@ bool ZipSectionReader::NextEntry(ArchiveEntryInfo& info) {
     // zziplib hands the 32-bit unpacked size out as an int.
     info.size = static_cast<uint32_t>(entry.st_size);
     if (ZZIP_FILE* file = zzip_file_open(directory_.get(), entry.d_name, O_RDONLY))
-        entryData_ = std::make_unique<ZipEntryData>(file);
+        entryData_ = std::make_unique<ZipEntryData>(file, info.size);
     return true;
 }
 

@@ -8,6 +8,7 @@
 // Open is refused at once instead of waiting.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include <zzip/plugin.h>
@@ -42,9 +43,12 @@ private:
         void operator()(ZZIP_DIR* dir) const { zzip_dir_close(dir); }
     };
 
+    // Hands out at most the size the walk reported for the entry: the data
+    // is opened by name, and in a damaged directory that names two entries
+    // alike the second one gets the first one's data, however long.
     class ZipEntryData final : public EntryDataReader {
     public:
-        explicit ZipEntryData(ZZIP_FILE* file) : file_(file) {}
+        ZipEntryData(ZZIP_FILE* file, uint64_t size) : file_(file), remaining_(size) {}
         size_t Read(void* buffer, size_t size) override;
 
     private:
@@ -52,6 +56,7 @@ private:
             void operator()(ZZIP_FILE* file) const { zzip_file_close(file); }
         };
         std::unique_ptr<ZZIP_FILE, FileCloser> file_;
+        uint64_t remaining_;
     };
 
     zzip_plugin_io_handlers io_{};

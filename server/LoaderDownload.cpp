@@ -8,6 +8,7 @@
 #include "server/LoaderArchive.h"
 #include "server/LoaderCompatibility.h"
 #include "server/LoaderJob.h"
+#include "server/ScriptReplies.h"
 #include "server/SetupScript.h"
 #include "transport/CurlClient.h"
 #include "transport/FtpUrls.h"
@@ -80,8 +81,8 @@ bool DownloadLoaders(LoaderJob& job, const std::string& host, int attempt, std::
                     : DownloadErrorText(infoUrl, reply);
         return false;
     }
-    long long size = 0;
-    if (std::sscanf(reply.c_str(), "%lli:", &size) != 1) {
+    const std::optional<long long> size = ParseInfoReplySize(reply);
+    if (!size) {
         // Not the form the host promises: tell the user what came instead.
         error = DownloadErrorText(infoUrl, reply);
         return false;
@@ -92,7 +93,7 @@ bool DownloadLoaders(LoaderJob& job, const std::string& host, int attempt, std::
     progress.SetDownloadMode(true);
     progress.base = 0;
     progress.speedBase = 0;
-    progress.overallTotal = size;
+    progress.overallTotal = *size;
     CCurlClient client;
     client.Open();
     std::string body;

@@ -8,13 +8,12 @@
 #include "package/VendorEndpoints.h"
 #include "server/LoaderDownload.h"
 #include "server/LoaderJob.h"
+#include "server/ScriptReplies.h"
 #include "server/ScriptUrls.h"
 #include "server/ServerToServerTransfer.h"
 #include "transport/CurlClient.h"
 #include "transport/FtpUrls.h"
 #include "transport/RemoteWorkFolders.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -113,9 +112,7 @@ bool TestLoaders(LoaderJob& job, bool& reported) {
         CCurlClient client;
         std::string reply;
         if (client.Get(LoaderTestURL(job.settings, name, true) + query, reply, true) == CURLE_OK) {
-            int major = 0;
-            int minor = 0;
-            return std::sscanf(reply.c_str(), "%i.%i", &major, &minor) == 2;
+            return ParseLoaderVersionReply(reply).has_value();
         }
         job.installer.Log("Error testing encoded script - " + display + "\n");
         const std::string text =

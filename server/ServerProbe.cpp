@@ -3,11 +3,10 @@
 #include "engine/FtpModes.h"
 #include "engine/Installer.h"
 #include "server/ScriptFiles.h"
+#include "server/ScriptReplies.h"
 #include "server/ScriptUrls.h"
 #include "server/SetupScript.h"
 #include "transport/FtpUrls.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -38,8 +37,6 @@ constexpr int Unzip = 38;
 constexpr int PhpVersion = 39;
 }  // namespace Step
 
-constexpr std::size_t kOsNameLimit = 9;
-constexpr std::size_t kMachineLimit = 9;
 constexpr std::size_t kUnameLimit = 1023;
 constexpr std::size_t kTextLimit = 255;
 constexpr std::size_t kGzipReplyLimit = 10;
@@ -47,12 +44,6 @@ constexpr std::size_t kGzipReplyLimit = 10;
 std::string Cut(const std::string& text, std::size_t limit) { return text.substr(0, limit); }
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
-
-std::string OctalMode(int mode) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%03o", mode & 0777);
-    return text;
-}
 
 class Probe {
 public:
@@ -140,12 +131,10 @@ bool Probe::TestLoaders() {
         Log("Error testing server caps - " + display + "\n");
         return false;
     }
-    int major = 0;
-    int minor = 0;
-    if (std::sscanf(reply.c_str(), "%i.%i", &major, &minor) == 2) {
+    if (const std::optional<LoaderVersion> version = ParseLoaderVersionReply(reply)) {
         caps_.loadersPresent = true;
-        caps_.loaderMajor = major;
-        caps_.loaderMinor = minor;
+        caps_.loaderMajor = version->major;
+        caps_.loaderMinor = version->minor;
         Log("Loaders present - version " + reply + "\n");
     } else {
         caps_.loadersPresent = false;
@@ -172,12 +161,9 @@ bool Probe::AskUname() {
 void Probe::AskTestMode() {
     Step(Step::TestMode);
     const std::string reply = script_.Ask("?cmd=testmode");
-    int fileMode = 0;
-    int folderMode = 0;
-    if (!reply.empty() && std::sscanf(reply.c_str(), "%i:%i", &fileMode, &folderMode) == 2 && fileMode != 0 &&
-        folderMode != 0) {
-        caps_.uploadedFileMode = OctalMode(fileMode);
-        caps_.uploadedFolderMode = OctalMode(folderMode);
+    if (const std::optional<CreatedModes> modes = ParseTestModeReply(reply)) {
+        caps_.uploadedFileMode = modes->file;
+        caps_.uploadedFolderMode = modes->folder;
         SetUploadedPermissions({caps_.uploadedFileMode, caps_.uploadedFolderMode});
     } else {
         caps_.uploadedFileMode.clear();
@@ -189,13 +175,7 @@ void Probe::AskTestMode() {
 void Probe::AskMachine() {
     Step(Step::UnameMachine);
     const std::string reply = script_.Ask("?cmd=uname-m");
-    caps_.osName = Cut(caps_.uname.substr(0, caps_.uname.find(' ')), kOsNameLimit);
-    if (caps_.uname.starts_with("Win")) {
-        caps_.machine = Cut(reply, kMachineLimit);
-    } else {
-        const std::size_t space = caps_.uname.rfind(' ');
-        caps_.machine = space == std::string::npos ? std::string() : caps_.uname.substr(space + 1, 4);
-    }
+    ReadUnameReplies(caps_.uname, reply, caps_);
     Log("Server UNAME : " + caps_.uname + "\n");
     Log("Server UNAME -m : " + reply + "\n");
 }
@@ -273,7 +253,7 @@ void Probe::AskPhpVersion() {
     const std::string reply = script_.Ask("?cmd=php-version");
     Log("Version of PHP installed on server : " + reply);
     caps_.phpVersionText = Cut(reply, kTextLimit);
-    std::sscanf(reply.c_str(), "%i.%i.%i", &caps_.phpMajor, &caps_.phpMinor, &caps_.phpRelease);
+    ReadPhpVersionReply(reply, caps_);
 }
 
 void Probe::AskFlag(int code, const char* query, bool& flag) {

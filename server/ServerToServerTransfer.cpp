@@ -5,6 +5,7 @@
 #include "engine/UrlText.h"
 #include "server/LoaderCompatibility.h"
 #include "server/LoaderJob.h"
+#include "server/ScriptReplies.h"
 #include "server/SetupScript.h"
 
 #include <cstdio>
@@ -27,18 +28,11 @@ public:
     unsigned char OnProgress(double, double, double, double, const std::string&, int, int) override {
         if (!worker_.Checkpoint())
             return 1;
-        const std::string& received = client_.Buffer();
-        const std::size_t close = received.rfind(')');
-        if (close == std::string::npos)
+        const std::optional<StreamedCount> count = LastStreamedCount(client_.Buffer());
+        if (!count)
             return 0;
-        const std::size_t open = received.rfind('(', close);
-        if (open == std::string::npos)
-            return 0;
-        long long done = 0;
-        long long total = 0;
-        if (std::sscanf(received.substr(open + 1, close - open - 1).c_str(), "%lli/%lli", &done, &total) == 2)
-            installer_.stepProgress.OnTransferProgress(kServerErrorKind, 0, done, 0, total, done,
-                                                       installer_.loaderLabel, 1, 1);
+        installer_.stepProgress.OnTransferProgress(kServerErrorKind, 0, count->received, 0, count->total,
+                                                   count->received, installer_.loaderLabel, 1, 1);
         return worker_.Checkpoint() ? 0 : 1;
     }
 

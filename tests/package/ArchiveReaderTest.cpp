@@ -570,4 +570,26 @@ TEST(ZipSectionReaderTest, EntryThatCannotBeOpenedHasNoDataReader) {
     EXPECT_EQ(seen.at(kLongName).data, "<?php // deep\n");
 }
 
+TEST(ZipSectionReaderTest, EntryDataNeverRunsPastTheReportedSize) {
+    TempDir dir;
+    dir.Write("src/app/a.php", "<?php // the longer file of the two\n");
+    dir.Write("src/app/b.php", "<?php\n");
+    const std::string out = dir / "stored.zip";
+    std::string zip = RunTool("cd " + Quote(dir / "src") + " && zip -q -X -0 " + Quote(out) + " app/a.php app/b.php", out);
+    // A damaged directory names both entries a.php. The data is opened by
+    // name, so the second entry reads the first one's bytes; it may not get
+    // more of them than its own size.
+    const size_t second = zip.find("app/b.php", zip.find("PK\x01\x02"));
+    ASSERT_NE(second, std::string::npos);
+    zip[second + 4] = 'a';
+    const SectionTrailer file = WriteInstallationFile(dir, zip);
+
+    ZipSectionReader reader;
+    ASSERT_TRUE(OpenArchive(reader, file));
+    const std::vector<Seen> seen = ReadEntries(reader);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].info.size, 6u);
+    EXPECT_EQ(seen[1].data, "<?php ");
+}
+
 }  // namespace

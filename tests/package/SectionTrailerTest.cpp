@@ -31,6 +31,10 @@ TEST(SectionTrailerTest, Validity) {
         {"ordered sections", body, 0, 10, 20, 30, true, 10, 10, 54},
         {"offset 2 below offset 1", body, 0, 30, 20, 40, true, -10, 20, 44},
         {"negative offsets compare as signed", body, -5, -1, 0, 10, true, 1, 10, 74},
+        // Sizes past 32 bits keep their sign instead of wrapping around.
+        {"offset 1 at the lowest value", body, 0, INT32_MIN, 20, 30, true, INT32_MAX, 10, 54},
+        {"offset 2 at the lowest value", body, 0, 10, INT32_MIN, 30, true, INT32_MIN, INT32_MAX, 54},
+        {"offset 3 at the lowest value", body, 0, 10, 20, INT32_MIN, true, 10, INT32_MIN, INT32_MAX},
     };
     for (const TrailerCase& c : cases) {
         SCOPED_TRACE(c.what);
