@@ -68,6 +68,15 @@ TEST(PoolResources, TenRunsInOneProcessLeaveNoThreadDescriptorOrConnectionBehind
     namespace resources = processresources;
     DaemonFtpServer server(FtpDaemon::Proftpd);
     ASSERT_TRUE(server.IsRunning());
+    // The first run may leave what lives once per process: the thread
+    // sanitizer starts its own background thread with the first thread it
+    // sees. What a run leaves behind piles up over the next ten.
+    {
+        SCOPED_TRACE("warm-up run");
+        UploadSetPermissionsAndRemove(server);
+        if (HasFatalFailure())
+            return;
+    }
     const resources::Snapshot before = resources::Take();
 
     for (int run = 0; run < 10; ++run) {
