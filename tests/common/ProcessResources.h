@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include <arpa/inet.h>
 
 namespace processresources {
 
@@ -32,10 +35,18 @@ inline int EntriesIn(const std::filesystem::path& folder) {
     return error ? -1 : static_cast<int>(std::distance(begin(entries), end(entries)));
 }
 
-// Calls `row(localPort, state, inode)` for every socket of the kernel's TCP
-// tables (IPv4 and IPv6); states as the kernel numbers them ("01"
-// established, "0A" listening).
-inline void ForEachTcpSocket(const std::function<void(int, const std::string&, const std::string&)>& row) {
+// A row of the kernel's TCP tables. The local address is as the table
+// prints it (127.0.0.1 is "0100007F"); states as the kernel numbers them
+// ("01" established, "06" TIME_WAIT, "0A" listening).
+struct TcpSocket {
+    std::string localAddress;
+    int localPort = 0;
+    std::string state;
+    std::string inode;
+};
+
+// Calls `row` for every socket of the kernel's TCP tables (IPv4 and IPv6).
+inline void ForEachTcpSocket(const std::function<void(const TcpSocket&)>& row) {
     for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
         std::ifstream in(table);
         std::string line;
@@ -46,7 +57,7 @@ inline void ForEachTcpSocket(const std::function<void(int, const std::string&, c
             fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
             const auto colon = local.rfind(':');
             if (colon != std::string::npos)
-                row(std::stoi(local.substr(colon + 1), nullptr, 16), state, inode);
+                row({local.substr(0, colon), std::stoi(local.substr(colon + 1), nullptr, 16), state, inode});
         }
     }
 }
@@ -75,19 +86,23 @@ inline Snapshot Take() {
         if (const std::string inode = SocketInode(descriptor.path()); !inode.empty())
             sockets.insert(inode);
     }
-    ForEachTcpSocket([&](int, const std::string&, const std::string& inode) {
-        snapshot.tcpSockets += sockets.count(inode) != 0 ? 1 : 0;
-    });
+    ForEachTcpSocket(
+        [&](const TcpSocket& socket) { snapshot.tcpSockets += sockets.count(socket.inode) != 0 ? 1 : 0; });
     return snapshot;
 }
 
-// Connections that a server listening on `port` still has open on its own
-// side (any state but listening and the kernel's own TIME_WAIT, which no
-// process holds).
-inline int ServerConnections(int port) {
+// Connections that a server listening on the IPv4 `address`:`port` still has
+// open on its own side (any state but listening and the kernel's own
+// TIME_WAIT, which no process holds).
+inline int ServerConnections(const std::string& address, int port) {
+    in_addr parsed{};
+    inet_pton(AF_INET, address.c_str(), &parsed);
+    char tableAddress[9];
+    std::snprintf(tableAddress, sizeof tableAddress, "%08X", parsed.s_addr);
     int connections = 0;
-    ForEachTcpSocket([&](int localPort, const std::string& state, const std::string&) {
-        connections += localPort == port && state != "0A" && state != "06" ? 1 : 0;
+    ForEachTcpSocket([&](const TcpSocket& socket) {
+        const bool open = socket.state != "0A" && socket.state != "06";
+        connections += socket.localAddress == tableAddress && socket.localPort == port && open ? 1 : 0;
     });
     return connections;
 }

@@ -89,8 +89,9 @@ TEST(PoolResources, TenRunsInOneProcessLeaveNoThreadDescriptorOrConnectionBehind
     resources::Snapshot after;
     EXPECT_TRUE(resources::WaitUntil([&] { return (after = resources::Take()) == before; }))
         << "before the runs: " << before << "; after them: " << after;
-    EXPECT_TRUE(resources::WaitUntil([&] { return resources::ServerConnections(server.Port()) == 0; }))
-        << resources::ServerConnections(server.Port()) << " connections still open on the server's side";
+    const auto serverConnections = [&] { return resources::ServerConnections(server.Address(), server.Port()); };
+    EXPECT_TRUE(resources::WaitUntil([&] { return serverConnections() == 0; }))
+        << serverConnections() << " connections still open on the server's side";
 }
 
 }  // namespace
