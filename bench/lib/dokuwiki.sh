@@ -1,7 +1,9 @@
 # The benchmarks' payload: a real PHP application, Debian's dokuwiki package
 # (about 4,500 files), downloaded once and unpacked (never installed) into a
-# cache folder, packed by ks-pack. Sourced by the scripts of bench/; expects
-# $top, $build and $work.
+# cache folder, packed by ks-pack (bench/lib/pack.sh). Sourced by the scripts
+# of bench/; expects $top, $build and $work.
+
+. "$top/bench/lib/pack.sh"
 
 cache="$top/build/bench-cache"
 
@@ -17,25 +19,7 @@ dokuwiki_fetch() {
 
 # dokuwiki_pack OUTPUT [MANIFEST KEYS]: an installation file of the payload;
 # further manifest keys (JSON members) may follow.
-dokuwiki_pack() {
-  local output=$1 extra=${2:-}
-  cat >"$work/manifest.json" <<JSON
-{"packageName": "DokuWiki", "productVersion": "2022-07-31a", "packagerVersion": "1.0", "packageId": 4242,
- "packageFolderName": "dokuwiki", "app": "$cache/app", "archiveFormat": "tar.gz"${extra:+, $extra}}
-JSON
-  "$build/bin/ks-pack" "$work/manifest.json" -o "$output"
-}
-
-# dokuwiki_archive INSTALLFILE OUTPUT: section 2 of the installation file,
-# the package's tar.gz.
-dokuwiki_archive() {
-  /usr/bin/python3 - "$1" "$2" <<'PY'
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-_, _, archive, texts = struct.unpack("<4i", data[-16:])
-open(sys.argv[2], "wb").write(data[archive:texts])
-PY
-}
+dokuwiki_pack() { pack_app "$1" "$cache/app" DokuWiki 2022-07-31a dokuwiki "${2:-}"; }
 
 # Seconds between two date +%s.%N readings.
 seconds_between() { echo "$1 $2" | awk '{printf "%.3f", $2 - $1}'; }
