@@ -147,12 +147,13 @@ bool CFTPThread::MakeFolder(const std::string& folder) {
     if (client_.FTPCheckDir(pool_.ftpUrl, folder, true) != CURLE_OK) {
         InstallerLog* log = pool_.setup.log;
         const std::size_t record = log ? log->RecordItem(pool_.kind, false, folder, pool_.settings, 0) : 0;
-        if (client_.FTPMkDir(pool_.ftpUrl, folder, true) != CURLE_OK) {
+        if (client_.FTPMkDir(pool_.ftpUrl, folder, true) == CURLE_OK) {
+            if (log)
+                log->MarkDone(record);
+        } else if (!ExistsAfterRefusedMkDir(folder)) {
             Fail("FTPMkDir", folder, false, client_.GetLastResponse());
             return false;
         }
-        if (log)
-            log->MarkDone(record);
     }
     if (pool_.mode == PoolMode::WritableTree &&
         client_.FTPSetPermission(pool_.ftpUrl, folder, kWritableFolderMode, true) != CURLE_OK) {
@@ -160,6 +161,18 @@ bool CFTPThread::MakeFolder(const std::string& folder) {
         return false;
     }
     return true;
+}
+
+// The first look may have failed for another reason than a missing folder
+// (a login refused while the server still counted an earlier attempt's
+// connections), and MKD is then refused because the folder is there. It is
+// not this run's: the record keeps it as not made, so no removal deletes it.
+// A client of its own looks, so that this one keeps the refusal to report.
+bool CFTPThread::ExistsAfterRefusedMkDir(const std::string& folder) const {
+    CCurlClient probe;
+    probe.connectTimeout = client_.connectTimeout;
+    probe.responseTimeout = client_.responseTimeout;
+    return probe.FTPCheckDir(pool_.ftpUrl, folder, false) == CURLE_OK;
 }
 
 bool CFTPThread::HandleFile(const PoolItem& item, int fileIndex) {

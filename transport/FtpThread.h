@@ -55,6 +55,7 @@ private:
     bool WaitFor(std::counting_semaphore<>& semaphore);
     bool MakeParentFolders(const std::string& path);
     bool MakeFolder(const std::string& folder);
+    bool ExistsAfterRefusedMkDir(const std::string& folder) const;
     bool HandleFile(const PoolItem& item, int fileIndex);
     void SkipFile(const PoolItem& item);
     bool MakeEmptyFile(const PoolItem& item);
