@@ -109,6 +109,8 @@ public:
     void PauseCurrent();
     void ResumeCurrent();
     void StopCurrent();
+    // Whether a pause of the current worker waits for it to stand still.
+    bool CurrentPausePending();
     // Hands the user's answer to the worker that waits for one.
     void SetAnswer(int answer);
     // Hands the measured speed to every running worker's pool.

@@ -151,6 +151,11 @@ bool InstallerWorkerThread::StopRequested() {
     return stopRequested_;
 }
 
+bool InstallerWorkerThread::PauseRequested() {
+    std::lock_guard lock(mutex_);
+    return pauseRequested_;
+}
+
 void InstallerWorkerThread::WaitUntilFinished() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return finished_; });

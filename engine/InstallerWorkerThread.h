@@ -88,6 +88,7 @@ public:
     void SetSpeed(int kilobytesPerSecond);
 
     bool StopRequested();
+    bool PauseRequested();
     // Returns once the action has ended.
     void WaitUntilFinished();
 

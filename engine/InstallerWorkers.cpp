@@ -61,6 +61,11 @@ void Installer::ResumeCurrent() {
         worker->Resume();
 }
 
+bool Installer::CurrentPausePending() {
+    auto worker = Current();
+    return worker && worker->PauseRequested();
+}
+
 void Installer::StopCurrent() {
     if (auto worker = Current())
         worker->Stop();

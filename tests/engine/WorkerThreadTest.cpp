@@ -87,7 +87,11 @@ TEST_F(WorkerThreadTest, PauseHoldsTheWorkerAtACheckpointUntilResumedOrStopped) 
         ASSERT_TRUE(installer->StartAction(kActionInstallLocally));
         ASSERT_TRUE(holding.WaitHeld());
         std::thread pauser([this] { installer->PauseCurrent(); });
-        std::this_thread::sleep_for(20ms);  // the request is usually in place before the worker goes on
+        // The worker goes on only once the request is in place.
+        const auto limit = std::chrono::steady_clock::now() + 60s;
+        while (!installer->CurrentPausePending() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(installer->CurrentPausePending());
         holding.Release();
         pauser.join();  // the worker stands at a checkpoint now
 
