@@ -67,13 +67,16 @@ private:
     bool released_ = false;
 };
 
+// A zip package: its entries are counted before any data flows, so the
+// first progress report comes from inside the big file. A tar.gz count runs
+// beside the writing and may hold every report back until the file is done.
 class WorkerThreadTest : public LocalInstallTest {
 protected:
     std::string Manifest() override {
         dir.Write("big/app/big.bin", NoiseBytes(kBigSize));
         dir.Write("big/app/small.txt", "small");
         return dir.Write("big/manifest.json", R"({"packageName": "Big", "packageFolderName": "big", "app": "app",
-            "archiveFormat": "tar.gz", "texts": ")" + std::string(KS_SOURCE_DIR) + R"(/samples/shop/texts"})");
+            "archiveFormat": "zip", "texts": ")" + std::string(KS_SOURCE_DIR) + R"(/samples/shop/texts"})");
     }
 };
 
