@@ -10,7 +10,6 @@
 #include "tests/common/LoopbackServers.h"
 
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -33,7 +32,7 @@ struct Row {
 
 class KsInstallFaultMatrixTest : public FtpRunTest {};
 
-TEST_F(KsInstallFaultMatrixTest, EveryFaultEndsAsPromisedAndLeavesTheFolderAsItWas) {
+TEST_F(KsInstallFaultMatrixTest, EveryFaultEndsAsPromised) {
     runner = "timeout " + std::to_string(kRowSeconds) + " ";
     const std::string installFile = Pack("shop");
     const Row rows[] = {
