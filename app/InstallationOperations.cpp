@@ -66,6 +66,16 @@ bool InstallationOperations::DeleteCreatedFiles(const InstallSettings& settings,
     return deleted;
 }
 
+bool InstallationOperations::DeleteFolderTree(const InstallSettings& settings, const std::string& relative) {
+    if (!settings.isRemote)
+        return LocalOperations::DeleteFolderTree(settings, relative);
+    CCurlClient client;
+    client.Open();
+    const bool deleted = DeleteRemoteFolderTree(installer_, client, settings, relative);
+    client.Close();
+    return deleted;
+}
+
 bool InstallationOperations::DeleteServerFiles() { return ::DeleteServerFiles(installer_); }
 
 void InstallationOperations::CloseLoaderFolder(const InstallSettings& settings) {

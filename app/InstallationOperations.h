@@ -24,6 +24,7 @@ protected:
     bool DeleteCreatedFiles(const InstallSettings& settings, bool all) override;
     bool DeleteServerFiles() override;
     void CloseLoaderFolder(const InstallSettings& settings) override;
+    bool DeleteFolderTree(const InstallSettings& settings, const std::string& relative) override;
 
 private:
     bool Remote() const;

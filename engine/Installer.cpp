@@ -15,6 +15,7 @@
 #include "platform/Shell.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -54,8 +55,18 @@ Installer::Installer(archive& catalogue, SectionTrailer& trailer, const Installe
     Start(args, now);
 }
 
+namespace {
+constexpr std::string_view kWorkFolderPrefix = "kvx-work-dir-";
+}  // namespace
+
 void Installer::NewWorkFolderName(std::time_t now) {
-    workDirName = "kvx-work-dir-" + std::to_string(static_cast<long long>(now));
+    workDirName = std::string(kWorkFolderPrefix) + std::to_string(static_cast<long long>(now));
+}
+
+bool IsWorkFolderName(const std::string& name) {
+    const std::string_view time = std::string_view(name).substr(std::min(name.size(), kWorkFolderPrefix.size()));
+    return name.starts_with(kWorkFolderPrefix) && !time.empty() &&
+           std::all_of(time.begin(), time.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
 void Installer::Start(const InstallerArguments& args, std::time_t now) {
@@ -194,14 +205,18 @@ NamedBlock Installer::SetupKeyFile() const { return {"setup-key.php", "<?php ret
 
 std::string Installer::SetupTitle() const { return catalogue.packageName + Tr(" Setup"); }
 
-std::string Installer::WorkPath(bool escaped) const {
-    if (workDirName.empty())
+std::string Installer::InPackageFolder(const std::string& name, bool escaped) const {
+    if (name.empty())
         return {};
     std::string path = escaped ? EscapeURLPart(packageFolderName) : packageFolderName;
     if (!packageFolderName.empty())
         path += "/";
-    return path + workDirName;
+    return path + name;
 }
+
+std::string Installer::WorkPath(bool escaped) const { return InPackageFolder(workDirName, escaped); }
+
+std::string Installer::LeftWorkPath() const { return InPackageFolder(leftWorkDirName, false); }
 
 std::string Installer::ModeTestPath() const { return WorkPath(false) + "/modetestdir"; }
 

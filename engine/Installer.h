@@ -86,6 +86,8 @@ public:
     // Derived texts.
     std::string SetupTitle() const;
     std::string WorkPath(bool escaped) const;
+    // The path of the work folder an earlier run left; empty when none.
+    std::string LeftWorkPath() const;
     std::string ModeTestPath() const;
     std::string TextLanguage() const;
     std::string LocalisedLicence() const;
@@ -155,6 +157,10 @@ public:
     std::string httpUser;
     std::string httpPassword;
     std::string workDirName;
+    // The work folder this installation left on its target, if any: saved
+    // with it, so that a run that continues it takes the folder over and the
+    // tidy step takes it away.
+    std::string leftWorkDirName;
     // Proves to the setup script that a request comes from this run; made
     // afresh for every run, never logged.
     std::string setupKey;
@@ -190,11 +196,16 @@ private:
     std::condition_variable threadsChanged;  // a worker left the list
 
     void ReadPreset(const std::string& path);
+    // `name` below the package folder; empty for an empty name.
+    std::string InPackageFolder(const std::string& name, bool escaped) const;
     void Start(const InstallerArguments& args, std::time_t now);
 };
 
 // The message for an installation file that cannot be used. Translated.
 std::string CorruptInstallerText();
+
+// Whether `name` is a work folder name as NewWorkFolderName gives them.
+bool IsWorkFolderName(const std::string& name);
 
 // The folder of a program path, with a trailing separator.
 std::string ProgramFolderOf(const std::string& programPath);

@@ -106,3 +106,19 @@ bool LocalOperations::SkipWithoutWebServer(const std::string& text) {
     installer_.stepProgress.OnMessage(kServerErrorKind, text, false, false, -1);
     return false;
 }
+
+bool LocalOperations::DeleteLeftWorkFolder() {
+    const std::string path = installer_.LeftWorkPath();
+    if (path.empty())
+        return true;
+    if (!DeleteFolderTree(installer_.Settings(), path)) {
+        installer_.Log("The work folder an earlier run left could not be deleted: " + path + "\n");
+        return false;
+    }
+    installer_.leftWorkDirName.clear();
+    return true;
+}
+
+bool LocalOperations::DeleteFolderTree(const InstallSettings& settings, const std::string& relative) {
+    return DeleteLocalFolderTree(installer_, settings, relative);
+}

@@ -34,6 +34,11 @@ public:
     bool SaveConfigFiles(InstallerWorkerThread& worker) override;
     bool RunPostInstallScript(InstallerWorkerThread& worker) override;
 
+    // Deletes the work folder an earlier run of this installation left
+    // (leftWorkDirName) with all it holds, and forgets it. False, and
+    // logged, when it is still there.
+    bool DeleteLeftWorkFolder();
+
 protected:
     // The steps of removal and tidying by target. The local forms are here;
     // the FTP forms replace them where the installation goes to a server.
@@ -51,6 +56,8 @@ protected:
     // Takes back the Loader folder's write permission for others once the
     // installation is done. A local folder never had it opened.
     virtual void CloseLoaderFolder(const InstallSettings&) {}
+    // Deletes a folder with everything in it.
+    virtual bool DeleteFolderTree(const InstallSettings& settings, const std::string& relative);
 
 private:
     // True when the web server is not to be used; otherwise a message of

@@ -2,8 +2,10 @@
 
 #include "engine/Installer.h"
 #include "engine/TargetNames.h"
+#include "engine/WorkFolders.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <unordered_set>
 
 #include <unistd.h>
@@ -49,4 +51,19 @@ bool RemoveLocalFiles(Installer& installer, InstallerWorkerThread& worker, Progr
                                          FileNameOf(item.path), walked, count);
     }
     return ok;
+}
+
+bool DeleteLocalFolderTree(Installer& installer, const InstallSettings& settings, const std::string& relative) {
+    namespace fs = std::filesystem;
+    fs::path path = LocalBase(settings.localDir);
+    installer.Log("Deleting : " + path.string() + relative + "\n");
+    std::error_code ec;
+    for (const fs::path& part : fs::path(relative)) {
+        path /= part;
+        // A link could lead the deletion out of the target.
+        if (fs::symlink_status(path, ec).type() != fs::file_type::directory)
+            return !fs::exists(fs::symlink_status(path, ec));
+    }
+    fs::remove_all(path, ec);
+    return !ec;
 }

@@ -2,6 +2,10 @@
 // log's record.
 #pragma once
 
+#include "engine/InstallSettings.h"
+
+#include <string>
+
 class Installer;
 class InstallerWorkerThread;
 class ProgressSink;
@@ -11,3 +15,8 @@ class ProgressSink;
 // is reported to `progress` with code 4 when one is given. False when any
 // removal failed; the walk goes on regardless.
 bool RemoveLocalFiles(Installer& installer, InstallerWorkerThread& worker, ProgressSink* progress);
+
+// Deletes the folder `relative` (below the local folder of the settings)
+// with everything in it. A link on the way is not followed. False when the
+// folder is still there.
+bool DeleteLocalFolderTree(Installer& installer, const InstallSettings& settings, const std::string& relative);

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr const char* kPassiveMode = "FTP passive mode";
+constexpr const char* kLeftWorkFolder = "work_dir_name";
 // Saved step markers and the entries of stepDone they hold; entry 1 is never saved.
 constexpr std::pair<const char*, int> kSteps[] = {{"step: package_uploaded", 0},
                                                   {"step: product_verified", 2},
@@ -76,6 +77,9 @@ bool SettingsStore::LoadInstallation(const std::string& identifier) {
     for (size_t i = 0; i < markers.size(); ++i)
         installer_.stepDone[static_cast<size_t>(kSteps[i].second)] = markers[i];
     SetFTPActiveMode(Number(identifier, kPassiveMode, 1) == 0);
+    // Taken over and deleted by a later run: only a name this program gives.
+    const std::string left = Text(identifier, kLeftWorkFolder);
+    installer_.leftWorkDirName = IsWorkFolderName(left) ? left : "";
     return true;
 }
 
@@ -98,7 +102,8 @@ bool SettingsStore::Save() {
            backend_.WriteText(key, "package_folder_name", s.packageFolderName) &&
            backend_.WriteText(key, "http_url", s.useWebServer ? s.httpUrl : "") &&
            backend_.WriteText(key, "local_dir", s.localDir) &&
-           backend_.WriteText(key, "install_type", s.isRemote ? "remote" : "local");
+           backend_.WriteText(key, "install_type", s.isRemote ? "remote" : "local") &&
+           backend_.WriteText(key, kLeftWorkFolder, installer_.leftWorkDirName);
 }
 
 bool SettingsStore::RemoveInstallation(const std::string& identifier) {

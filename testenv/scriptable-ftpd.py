@@ -10,6 +10,7 @@
 # Stop it with SIGTERM to its process id.
 import argparse
 import logging
+import os
 import socket
 import threading
 import time
@@ -65,6 +66,9 @@ def parse_arguments():
                         help="answer 550 to every RMD")
     parser.add_argument("--broken-active", action="store_true",
                         help="answer 425 to PORT and EPRT, as when the server cannot reach the client")
+    parser.add_argument("--hold-stor", metavar="NAME",
+                        help="the first STOR of a file so named stores a few bytes, writes \"[held]\" to the "
+                             "transcript and never answers, as a transfer cut off halfway")
     return parser.parse_args()
 
 
@@ -138,7 +142,7 @@ def make_handler(options, transcript):
     refused = {command: reply for option, (commands, reply) in REFUSALS.items()
                if getattr(options, option) for command in commands}
     logins = {"count": 0}
-    stores = {"count": 0}  # STOR commands so far, of every session
+    stores = {"count": 0, "held": False}  # STOR commands so far, of every session
     logins_lock = threading.Lock()
 
     class ScriptedHandler(FTPHandler):
@@ -205,10 +209,24 @@ def make_handler(options, transcript):
             with logins_lock:
                 stores["count"] += 1
                 stored_enough = stores["count"] > options.stor_reply_after
+                hold = (not stores["held"] and options.hold_stor is not None
+                        and os.path.basename(file) == options.hold_stor)
+                stores["held"] = stores["held"] or hold
+            if hold:
+                self._hold(file)
+                return None
             if options.stor_reply and stored_enough:
                 self.respond(STOR_REPLIES[options.stor_reply])
                 return None
             return super().ftp_STOR(file, mode)
+
+        def _hold(self, file):
+            with open(file, "wb") as part:
+                part.write(b"the first bytes of a transfer cut off")
+            transcript.write(self._session, "[held]")
+            # Only this session's thread waits; a bound keeps a forgotten
+            # server from holding it for ever.
+            threading.Event().wait(300)
 
         def ftp_PASV(self, line):
             if not options.broken_passive:

@@ -105,6 +105,16 @@ CURLcode CCurlClient::FTPList(const std::string& folderUrl, std::string& out, lo
     return result_;
 }
 
+CURLcode CCurlClient::FTPNameList(const std::string& folderUrl, std::string& out, bool reuse) {
+    TransferRequest request = DownloadRequest(folderUrl, 1);
+    request.setsErrorText = true;
+    request.namesOnly = true;
+    if (Run(request, reuse) == CURLE_OK) {
+        out = buffer_;
+    }
+    return result_;
+}
+
 CURLcode CCurlClient::PutFile(const std::string& fileUrl, CUploadSource* source, CTransferProgress* progress,
                               curl_off_t size, bool reuse) {
     TransferRequest request;

@@ -57,6 +57,8 @@ public:
     CURLcode PutBuffer(const std::string& fileUrl, const char* bytes, std::size_t length, bool retry, bool reuse);
     // The server's listing of folderUrl; timeoutSeconds limits the whole transfer unless -1.
     CURLcode FTPList(const std::string& folderUrl, std::string& out, long timeoutSeconds, bool reuse);
+    // The names in folderUrl (NLST), one per line.
+    CURLcode FTPNameList(const std::string& folderUrl, std::string& out, bool reuse);
     // Uploads from source (not owned; used only during the call). size is -1 when unknown.
     CURLcode PutFile(const std::string& fileUrl, CUploadSource* source, CTransferProgress* progress,
                      curl_off_t size, bool reuse);
@@ -77,7 +79,7 @@ public:
 
     CURLcode Result() const { return result_; }
     long ResponseCode() const { return responseCode_; }
-    // Set on failure by FTPCheckDir, FTPMkDir, FTPDelete, FTPSetPermission and FTPList.
+    // Set on failure by FTPCheckDir, FTPMkDir, FTPDelete, FTPSetPermission, FTPList and FTPNameList.
     const std::string& ErrorText() const { return errorText_; }
     std::string& Buffer() { return buffer_; }
 

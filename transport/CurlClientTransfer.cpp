@@ -174,6 +174,9 @@ void CCurlClient::ApplyOptions(CURL* handle, const TransferRequest& request, cur
     if (request.wholeTimeoutSeconds != -1) {
         curl_easy_setopt(handle, CURLOPT_TIMEOUT, request.wholeTimeoutSeconds);
     }
+    if (request.namesOnly) {
+        curl_easy_setopt(handle, CURLOPT_DIRLISTONLY, 1L);
+    }
     // One CWD to the whole folder, none when a reused connection is in it already.
     curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, connectTimeout);

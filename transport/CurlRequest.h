@@ -20,6 +20,7 @@ struct TransferRequest {
     bool setsErrorText = false;
     curl_off_t uploadSize = -1;  // -1: not told to the server
     long wholeTimeoutSeconds = -1;
+    bool namesOnly = false;  // a listing of bare names (NLST)
     CUploadSource* source = nullptr;
     CTransferProgress* progress = nullptr;
 };

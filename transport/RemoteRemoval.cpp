@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -74,4 +75,51 @@ bool DeleteRemoteCreatedFiles(Installer& installer, CCurlClient& client, const I
             failed(folder->path);
     }
     return ok;
+}
+
+namespace {
+
+// Folders in a work folder go no deeper than this.
+constexpr int kDeepestTree = 4;
+
+// The names a names-only listing gives, without "." and "..", and without
+// any folder part some servers put in front.
+std::vector<std::string> ListedNames(const std::string& listing) {
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start < listing.size()) {
+        std::size_t end = listing.find('\n', start);
+        if (end == std::string::npos)
+            end = listing.size();
+        std::string name = listing.substr(start, end - start);
+        start = end + 1;
+        if (!name.empty() && name.back() == '\r')
+            name.pop_back();
+        if (const std::size_t slash = name.rfind('/'); slash != std::string::npos)
+            name.erase(0, slash + 1);
+        if (!name.empty() && name != "." && name != "..")
+            names.push_back(std::move(name));
+    }
+    return names;
+}
+
+bool DeleteTree(CCurlClient& client, const std::string& folderUrl, const std::string& relative, int depth) {
+    std::string listing;
+    if (depth < kDeepestTree && client.FTPNameList(folderUrl + relative + "/", listing, true) == CURLE_OK) {
+        for (const std::string& name : ListedNames(listing)) {
+            const std::string path = relative + "/" + name;
+            // What cannot be deleted as a file is taken for a folder.
+            if (client.FTPDelete(folderUrl, path, true) != CURLE_OK)
+                DeleteTree(client, folderUrl, path, depth + 1);
+        }
+    }
+    return client.FTPRmDir(folderUrl, relative, true) == CURLE_OK;
+}
+
+}  // namespace
+
+bool DeleteRemoteFolderTree(Installer& installer, CCurlClient& client, const InstallSettings& settings,
+                            const std::string& relative) {
+    installer.Log("Deleting : " + FTPDisplayURL(settings) + relative + "\n");
+    return DeleteTree(client, FTPFolderURL(settings), relative, 0);
 }

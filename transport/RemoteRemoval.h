@@ -3,6 +3,8 @@
 
 #include "engine/InstallSettings.h"
 
+#include <string>
+
 class CCurlClient;
 class Installer;
 class InstallerWorkerThread;
@@ -19,3 +21,9 @@ bool RemoveInstalledFiles(Installer& installer, InstallerWorkerThread& worker, P
 // `all`), over `client`, which must be open. False when any deletion
 // failed; the walk goes on regardless.
 bool DeleteRemoteCreatedFiles(Installer& installer, CCurlClient& client, const InstallSettings& settings, bool all);
+
+// Deletes the folder `relative` (below the FTP folder of the settings) with
+// everything in it, a few levels deep at most, over `client`, which must be
+// open. False when the folder is still there.
+bool DeleteRemoteFolderTree(Installer& installer, CCurlClient& client, const InstallSettings& settings,
+                            const std::string& relative);

@@ -86,6 +86,7 @@ std::optional<FtpTarget> ParseFtpAddress(const std::string& address) {
 const char* Usage() {
     return "usage: ks-install --local DIR INSTALLFILE [options]\n"
            "       ks-install --ftp ftp://USER@HOST[:PORT]/FOLDER/ INSTALLFILE [options]\n"
+           "       ks-install --continue ID INSTALLFILE [options]\n"
            "       ks-install --list INSTALLFILE\n"
            "       ks-install --pull-config ID DIR INSTALLFILE\n"
            "       ks-install --push-config ID DIR INSTALLFILE\n"
@@ -110,6 +111,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                     return std::nullopt;
                 }
             }
+            line.installFile = args[++i];
+        } else if (arg == "--continue" && i + 2 < args.size() && !targetGiven) {
+            targetGiven = true;
+            line.continueId = args[++i];
             line.installFile = args[++i];
         } else if (arg == "--list" && i + 1 < args.size() && !targetGiven) {
             targetGiven = true;
@@ -152,7 +157,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         }
     }
     if (!targetGiven) {
-        error = "--local DIR INSTALLFILE or --ftp ADDRESS INSTALLFILE is required";
+        error = "--local DIR INSTALLFILE, --ftp ADDRESS INSTALLFILE or --continue ID INSTALLFILE is required";
         return std::nullopt;
     }
     if (line.webAddress && line.noWebServer) {
@@ -164,6 +169,17 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         if (line.installFile.empty() ||
             (onInstallation && (line.config->identifier.empty() || line.config->folder.empty()))) {
             error = "ID, DIR and INSTALLFILE must not be empty";
+            return std::nullopt;
+        }
+        return line;
+    }
+    if (line.continueId) {
+        if (line.continueId->empty() || line.installFile.empty()) {
+            error = "ID and INSTALLFILE must not be empty";
+            return std::nullopt;
+        }
+        if (line.packageFolder || line.webAddress || line.noWebServer) {
+            error = "--continue keeps the folder name and web address saved with the installation";
             return std::nullopt;
         }
         return line;

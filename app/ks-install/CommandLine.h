@@ -1,6 +1,8 @@
 // The command line of ks-install:
 //   ks-install --local DIR INSTALLFILE [common options]
 //   ks-install --ftp ftp://USER@HOST[:PORT]/FOLDER/ INSTALLFILE [common options]
+//   ks-install --continue ID INSTALLFILE [--connections N | --single-connection] [--yes | --no]
+//              [--load-plugins] [--send-report]
 //   common options: --url URL | --no-web-server   --connections N | --single-connection
 //                   --folder-name NAME   --yes | --no   --load-plugins   --send-report
 //   ks-install --list INSTALLFILE
@@ -33,6 +35,9 @@ struct CommandLine {
     std::string localDir;         // --local: the folder that receives the package folder
     std::optional<FtpTarget> ftp;  // --ftp: the account and folder instead
     std::string installFile;      // the installation file
+    // --continue: the earlier installation to finish, by its location
+    // identifier; it brings its own target and web address.
+    std::optional<std::string> continueId;
     bool answerYes = false;       // how questions are answered; No unless --yes
     std::optional<std::string> packageFolder;  // replaces the package's own name; may be empty
     // The package's plug-in libraries run code of their own: loaded only when asked for.

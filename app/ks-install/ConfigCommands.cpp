@@ -2,8 +2,8 @@
 
 #include "app/InstallationOperations.h"
 #include "app/ks-install/ConfigFolder.h"
+#include "app/ks-install/EarlierInstallation.h"
 #include "app/ks-install/ReportQueue.h"
-#include "app/ks-install/TerminalInput.h"
 #include "engine/ConfigFileState.h"
 #include "engine/InstallationStage.h"
 #include "engine/Installer.h"
@@ -15,7 +15,6 @@
 #include "platform/SettingsBackend.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -40,11 +39,6 @@ std::string PlaceOf(const InstallSettings& s) {
            s.packageFolderName;
 }
 
-std::string Upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
-}
-
 class ConfigRun {
 public:
     ConfigRun(const CommandLine& line, SectionTrailer& trailer, const std::string& programPath);
@@ -54,8 +48,8 @@ private:
     int List();
     int Pull();
     int Push();
-    // Makes the earlier installation the installer's target, with the FTP
-    // password where it lives on a server.
+    // Makes the earlier installation the installer's target, to be
+    // configured, with the FTP password where it lives on a server.
     bool LoadTarget();
     // Runs `action` on a worker and takes its reports until it has ended;
     // true when it reported `doneCode`, otherwise error_ says why.
@@ -115,25 +109,9 @@ int ConfigRun::List() {
 }
 
 bool ConfigRun::LoadTarget() {
-    const std::string identifier = Upper(line_.config->identifier);
-    const std::vector<std::string> known = store_.ListInstallations();
-    if (std::find(known.begin(), known.end(), identifier) == known.end()) {
-        error_ = "no earlier installation of " + catalogue_.packageName + " has the identifier " +
-                 line_.config->identifier + " (ks-install --list shows them)";
+    if (!LoadEarlierInstallation(store_, installer_, line_.config->identifier, error_))
         return false;
-    }
-    if (!store_.LoadInstallation(identifier)) {
-        error_ = "the saved settings of " + identifier + " name no valid package folder";
-        return false;
-    }
-    if (!installer_.isRemote)
-        return true;
-    const std::optional<std::string> password = AskFtpPassword(installer_.ftpUser, installer_.ftpHost);
-    if (!password) {
-        error_ = "the FTP password is not known: set KS_FTP_PASSWORD or run on a terminal";
-        return false;
-    }
-    installer_.ftpPassword = *password;
+    installer_.SetMode(InstallMode::Configure);
     return true;
 }
 

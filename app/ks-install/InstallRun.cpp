@@ -2,6 +2,7 @@
 
 #include "app/InstallationOperations.h"
 #include "app/ks-install/AnswerPolicy.h"
+#include "app/ks-install/EarlierInstallation.h"
 #include "app/ks-install/InterruptWatch.h"
 #include "app/ks-install/ReportQueue.h"
 #include "app/ks-install/TerminalInput.h"
@@ -10,7 +11,9 @@
 #include "app/ks-install/TerminalView.h"
 #include "engine/ActionSequence.h"
 #include "engine/CheckStepTexts.h"
+#include "engine/CleanupListener.h"
 #include "engine/Installer.h"
+#include "engine/LocationId.h"
 #include "engine/ProbeProgress.h"
 #include "engine/ReviewText.h"
 #include "engine/SettingsStore.h"
@@ -20,6 +23,8 @@
 #include "package/SectionTrailer.h"
 #include "platform/SettingsBackend.h"
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -35,8 +40,23 @@ constexpr int kFailed = 1;
 constexpr int kTidyWarning = 6;  // a message that does not make the run fail
 constexpr int kHttpTestDone = 7;
 constexpr int kHttpTestMessage = 7;
+constexpr int kTidied = 6;  // task-done code of the tidy step
+// stepDone entries
+constexpr std::size_t kPackageInstalled = 0;
+constexpr std::size_t kProductVerified = 2;
+constexpr std::size_t kPostInstallScriptRun = 3;
 // What the HTTP settings test says when the web server asks for a login.
 constexpr const char* kLoginWanted = "ACCESS";
+
+// Where the removal after a cancel ends up.
+class RemovalOutcome : public CleanupListener {
+public:
+    void OnCleanupDone(bool result) override { removed_ = result; }
+    bool Removed() const { return removed_; }
+
+private:
+    std::atomic<bool> removed_{false};
+};
 
 class InstallRun {
 public:
@@ -46,14 +66,25 @@ public:
     int Run();
 
 private:
+    // --continue: makes the earlier installation the target, with its step
+    // markers and the name of the work folder it left.
+    bool TakeUpEarlierInstallation();
     bool RunCheck();
     // The HTTP settings test and the server probe, with a login when the web
     // server asks for one; then shows what they found.
     bool RunWebServerTest();
     // One HTTP settings test; the failure text when it fails.
     std::optional<std::string> TestWebServer();
-    // Takes away what the check made when the run ends before the installation.
-    void CleanUp();
+    // Takes away what the run made; true when all of it went.
+    bool CleanUp();
+    // Remembers the installation from the start of its sequence, and after
+    // each step, with the work folder it has on the target: a run that breaks
+    // off is listed and can be continued.
+    void RememberTarget();
+    void Remember();
+    // After a cancel: an installation that this run began to remember is
+    // forgotten again; an earlier one is kept as not uploaded.
+    void ForgetRolledBack(bool removed);
     bool RunSequence();
     std::optional<WorkerReport> NextReport();
     void Handle(const WorkerReport& report);
@@ -70,7 +101,6 @@ private:
     // Ctrl-C: asks the cancel question while the worker waits; true when
     // the run is to end.
     bool ConfirmCancel();
-    void SaveSettings();
     int Finish(bool completed);
 
     ReportQueue queue_;  // outlives every worker that posts to it
@@ -82,6 +112,13 @@ private:
     TerminalHost host_;
     ActionSequence sequence_{host_};
     InterruptWatch interrupts_;
+    platform::SettingsBackend backend_;
+    SettingsStore store_{installer_, catalogue_, backend_};
+    std::optional<std::string> continueId_;
+    bool remembered_ = false;     // the installation is in the store
+    bool recordExisted_ = false;  // ... and was there before this run
+    bool workFolderLeft_ = false;  // the work folder is on the target
+    bool tidyWarned_ = false;
     std::string error_;  // the last error the user was shown
     std::optional<std::string> givenWebAddress_;
     bool webAddressKnown_ = false;
@@ -97,7 +134,7 @@ InstallerArguments ArgumentsFor(const CommandLine& line, const std::string& prog
 InstallRun::InstallRun(const CommandLine& line, SectionTrailer& trailer, const std::string& programPath,
                        const std::string& ftpPassword)
     : installer_(catalogue_, trailer, ArgumentsFor(line, programPath)), policy_(line.answerYes),
-      host_(installer_, view_, policy_, line.sendReport) {
+      host_(installer_, view_, policy_, line.sendReport), continueId_(line.continueId) {
     operations_ = std::make_unique<InstallationOperations>(installer_);
     installer_.operations = operations_.get();
     installer_.prompt = &queue_;
@@ -112,7 +149,7 @@ InstallRun::InstallRun(const CommandLine& line, SectionTrailer& trailer, const s
     if (line.ftp) {
         installer_.SetFTPAccount(line.ftp->host, line.ftp->folder, line.ftp->user, ftpPassword);
         installer_.ftpPort = line.ftp->port;
-    } else {
+    } else if (!line.localDir.empty()) {
         std::string localDir = fs::absolute(line.localDir).lexically_normal().string();
         installer_.localDir = localDir.ends_with('/') ? localDir : localDir + "/";
     }
@@ -129,6 +166,8 @@ int InstallRun::Run() {
         error_ = CorruptInstallerText();
         return Finish(false);
     }
+    if (continueId_ && !TakeUpEarlierInstallation())
+        return Finish(false);
     if (installer_.useWebServer && !webAddressKnown_ && !installer_.isRemote) {
         // A local folder has no web folder search to find it.
         error_ = "the web address of the package folder is not known: give it with --url URL, or install without "
@@ -139,21 +178,74 @@ int InstallRun::Run() {
         CleanUp();
         return Finish(false);
     }
+    RememberTarget();
     const bool completed = RunSequence();
     if (cancelled_)
-        CleanUp();
+        ForgetRolledBack(CleanUp());
     else
-        SaveSettings();
+        Remember();
     return Finish(completed);
 }
 
-void InstallRun::CleanUp() {
+bool InstallRun::TakeUpEarlierInstallation() {
+    if (!LoadEarlierInstallation(store_, installer_, *continueId_, error_))
+        return false;
+    installer_.SetMode(InstallMode::Continue);
+    const std::array<bool, 5>& done = installer_.stepDone;
+    if (done[kPackageInstalled] && done[kProductVerified] && done[kPostInstallScriptRun]) {
+        error_ = "the installation " + *continueId_ + " is complete: there is nothing to continue";
+        return false;
+    }
+    // This run makes a work folder of its own (under the same name when
+    // it starts in the same second).
+    operations_->DeleteLeftWorkFolder();
+    if (installer_.useWebServer) {
+        givenWebAddress_ = installer_.httpUrl;  // the web folder search does not move it
+        webAddressKnown_ = true;
+    }
+    return true;
+}
+
+bool InstallRun::CleanUp() {
     // The worker told to stop ends before the clean-up starts.
     cleaningUp_ = true;
-    if (!installer_.StartAction(kActionRemoveInstallation))
-        return;
+    RemovalOutcome outcome;
+    ActionArguments arguments;
+    arguments.cleanupListener = &outcome;
+    if (!installer_.StartAction(kActionRemoveInstallation, std::move(arguments)))
+        return false;
     while (NextReport()) {
     }
+    installer_.WaitForWorkers();  // the outcome is told as the worker ends
+    return outcome.Removed();
+}
+
+void InstallRun::RememberTarget() {
+    const std::vector<std::string> known = store_.ListInstallations();
+    recordExisted_ = std::find(known.begin(), known.end(), LocationIdentifier(installer_.Settings())) != known.end();
+    remembered_ = true;
+    workFolderLeft_ = true;
+    Remember();
+}
+
+void InstallRun::Remember() {
+    if (!remembered_)
+        return;
+    installer_.leftWorkDirName = workFolderLeft_ ? installer_.workDirName : "";
+    if (!store_.Save())
+        installer_.Log("The settings of this installation could not be saved.\n");
+}
+
+void InstallRun::ForgetRolledBack(bool removed) {
+    if (!remembered_)
+        return;
+    if (!recordExisted_) {
+        store_.RemoveInstallation(LocationIdentifier(installer_.Settings()));
+        return;
+    }
+    installer_.stepDone.fill(false);
+    workFolderLeft_ = !removed;
+    Remember();
 }
 
 bool InstallRun::RunCheck() {
@@ -242,6 +334,11 @@ bool InstallRun::RunSequence() {
             return false;
         }
         Handle(*report);
+        if (const auto* done = std::get_if<TaskDoneReport>(&*report)) {
+            if (done->code == kTidied && !tidyWarned_)
+                workFolderLeft_ = false;
+            Remember();
+        }
     }
     if (host_.Incomplete() && error_.empty())
         error_ = Tr("The installation is incomplete.");
@@ -294,7 +391,9 @@ void InstallRun::On(const ProgressReport& report) {
 }
 
 void InstallRun::On(const MessageReport& report) {
-    if (report.message.kind != kTidyWarning)
+    if (report.message.kind == kTidyWarning)
+        tidyWarned_ = true;
+    else
         error_ = report.message.text;
     sequence_.OnMessage(report.message);
 }
@@ -309,11 +408,6 @@ std::string InstallRun::StalledText() const {
     if (installer_.archiveType == ArchiveKind::Unknown)
         return Tr("The installation file holds no package archive of a known kind.");
     return error_.empty() ? Tr("The installation stopped before it was complete.") : error_;
-}
-
-void InstallRun::SaveSettings() {
-    platform::SettingsBackend backend;
-    SettingsStore(installer_, catalogue_, backend).Save();
 }
 
 int InstallRun::Finish(bool completed) {
@@ -338,7 +432,7 @@ int RunInstallation(const CommandLine& line) {
     std::error_code ec;
     if (!fs::is_regular_file(line.installFile, ec))
         return Fail(WithValue(Tr("Installation file not found at:\n%s"), line.installFile));
-    std::string ftpPassword;
+    std::string ftpPassword;  // a continued installation asks once it knows where it lives
     if (line.ftp) {
         const std::optional<std::string> password = AskFtpPassword(line.ftp->user, line.ftp->host);
         if (!password)
@@ -352,7 +446,7 @@ int RunInstallation(const CommandLine& line) {
     const platform::PrivateRunFolder folder(error);
     if (folder.empty())
         return Fail(error);
-    if (!line.ftp) {
+    if (!line.localDir.empty()) {
         fs::create_directories(line.localDir, ec);
         if (ec)
             return Fail("cannot create " + line.localDir + ": " + ec.message());

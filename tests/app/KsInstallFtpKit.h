@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 
 #include <nlohmann/json.hpp>
@@ -44,11 +45,15 @@ inline std::vector<std::string> Names(const fs::path& folder) {
 
 class FtpRunTest : public testing::Test {
 protected:
-    // The sample package with `changes` laid over its manifest.
-    std::string Pack(std::string name, const nlohmann::json& changes = nlohmann::json::object()) {
+    // The sample package with `changes` laid over its manifest and
+    // `extraFiles` (path below the application folder, content) added.
+    std::string Pack(std::string name, const nlohmann::json& changes = nlohmann::json::object(),
+                     const std::map<std::string, std::string>& extraFiles = {}) {
         std::replace(name.begin(), name.end(), ' ', '-');
         const fs::path sample = work.path() / name;
         fs::copy(fs::path(KS_SOURCE_DIR) / "samples/shop", sample, fs::copy_options::recursive);
+        for (const auto& [path, content] : extraFiles)
+            std::ofstream(sample / "app" / path, std::ios::binary) << content;
         nlohmann::json manifest = nlohmann::json::parse(ReadFile(sample / "manifest.json"));
         manifest.update(changes);
         std::ofstream(sample / "manifest.json", std::ios::trunc) << manifest.dump();

@@ -144,7 +144,8 @@ TEST_F(KsInstallTest, CommandLineAndFileProblemsAreRefused) {
         int status;
         std::string err;
     } cases[] = {
-        {"no arguments", "", 2, "ks-install: --local DIR INSTALLFILE or --ftp ADDRESS INSTALLFILE is required\n"},
+        {"no arguments", "", 2,
+         "ks-install: --local DIR INSTALLFILE, --ftp ADDRESS INSTALLFILE or --continue ID INSTALLFILE is required\n"},
         {"password in the FTP address", "--ftp ftp://user:secret@h/ b", 2,
          "ks-install: --ftp \"ftp://user:secret@h/\" is not of the form ftp://USER@HOST[:PORT]/FOLDER/\n"},
         {"FTP address without a user", "--ftp ftp://h/www/ b", 2, "ks-install: --ftp \"ftp://h/www/\" is not"},
@@ -166,6 +167,10 @@ TEST_F(KsInstallTest, CommandLineAndFileProblemsAreRefused) {
          "ks-install: ID, DIR and INSTALLFILE must not be empty\n"},
         {"earlier installation not known", "--push-config 0a1b edit " + installFile, 1,
          "ks-install: no earlier installation of Demo Shop has the identifier 0a1b (ks-install --list shows them)\n"},
+        {"continued installation not known", "--continue 0a1b " + installFile, 1,
+         "ks-install: no earlier installation of Demo Shop has the identifier 0a1b (ks-install --list shows them)\n"},
+        {"continued installation moved elsewhere", "--continue 0A1B b --url http://h/", 2,
+         "ks-install: --continue keeps the folder name and web address saved with the installation\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

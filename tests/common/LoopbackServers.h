@@ -125,6 +125,9 @@ struct FtpFaults {
     bool refuseDele = false;
     bool refuseRmd = false;
     bool brokenActive = false;  // 425 to PORT and EPRT
+    // The first STOR of a file so named stores a few bytes, writes "[held]" to
+    // the transcript and never answers.
+    std::string holdStor{};
 };
 
 // The scriptable FTP server: faults on request and a transcript of every
@@ -134,14 +137,15 @@ class ScriptableFtpServer : public LoopbackFtpServer {
 public:
     using Faults = FtpFaults;
 
-    explicit ScriptableFtpServer(const Faults& faults = Faults(), const std::string& password = "secret")
-        : LoopbackFtpServer(password, "127.0.0.1") {
+    explicit ScriptableFtpServer(const Faults& faults = Faults(), const std::string& password = "secret",
+                                 const std::string& address = "127.0.0.1")
+        : LoopbackFtpServer(password, address) {
         StartFtp([&](int port) {
             std::vector<std::string> argv{TestEnvScript("scriptable-ftpd.py")};
             for (std::string& argument : AccountArguments(port)) {
                 argv.push_back(std::move(argument));
             }
-            argv.insert(argv.end(), {"--transcript", TranscriptPath()});
+            argv.insert(argv.end(), {"--transcript", TranscriptPath(), "--address", Address()});
             const auto add = [&](bool on, const std::string& option, int value = 0) {
                 if (on) {
                     argv.push_back(option);
@@ -161,6 +165,9 @@ public:
             add(faults.refuseDele, "--refuse-dele");
             add(faults.refuseRmd, "--refuse-rmd");
             add(faults.brokenActive, "--broken-active");
+            if (!faults.holdStor.empty()) {
+                argv.insert(argv.end(), {"--hold-stor", faults.holdStor});
+            }
             return argv;
         });
     }

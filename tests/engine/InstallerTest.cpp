@@ -191,6 +191,36 @@ TEST_F(InstallerTest, SettingsAreSavedWithoutSecretsAndLoadedBack) {
     EXPECT_TRUE(store.ListInstallations().empty());
 }
 
+TEST_F(InstallerTest, ALeftWorkFolderIsRememberedOnlyUnderANameThisProgramGives) {
+    auto installer = Start();
+    platform::SettingsBackend backend(dir / "user.settings", dir / "system.settings");
+    SettingsStore store(*installer, catalogue, backend);
+    installer->SetFTPAccount("h", "www/", "u", "p");
+    const std::string id = LocationIdentifier(installer->Settings());
+    const std::string key = store.PackageKey() + "\\" + id;
+    const struct {
+        const char* saved;
+        const char* loaded;
+    } cases[] = {
+        {"kvx-work-dir-1700000000", "kvx-work-dir-1700000000"},
+        {"", ""},
+        // The name becomes a folder that is deleted: nothing else is taken.
+        {"../../etc", ""},
+        {"kvx-work-dir-", ""},
+        {"kvx-work-dir-1/..", ""},
+        {"kvx-work-dir-12x", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        installer->leftWorkDirName = "kvx-work-dir-1";
+        ASSERT_TRUE(store.Save());
+        ASSERT_TRUE(backend.WriteText(key, "work_dir_name", c.saved));
+        installer->leftWorkDirName = "stale";
+        ASSERT_TRUE(store.LoadInstallation(id));
+        EXPECT_EQ(installer->leftWorkDirName, c.loaded);
+    }
+}
+
 TEST_F(InstallerTest, APackageFolderNameThatIsNotOneFolderIsRefused) {
     auto installer = Start();
     EXPECT_TRUE(installer->SetPackageFolderName(" /site/ "));
