@@ -88,6 +88,8 @@ TEST_F(KsInstallFtpTest, CtrlCDuringTheInstallationLeavesTheFtpFolderAsItWas) {
     EXPECT_NE(ReadFile(out).find("ks-install: The installation was cancelled."), std::string::npos) << ReadFile(out);
     EXPECT_EQ(Names(ftp.Home()), std::vector<std::string>{"keep.txt"}) << LogOf(ReadFile(out));
     EXPECT_EQ(ReadFile(ftp.Home() / "keep.txt"), "the user's own file");
+    // Remembered while it ran, forgotten with the rollback: nothing to continue.
+    EXPECT_EQ(RunCommand(Environment(ftp.Settings()) + " " + kKsInstall + " --list " + installFile).output, "");
 }
 
 }  // namespace
