@@ -96,19 +96,19 @@ CURLcode CCurlClient::PutBuffer(const std::string& fileUrl, const char* bytes, s
 }
 
 CURLcode CCurlClient::FTPList(const std::string& folderUrl, std::string& out, long timeoutSeconds, bool reuse) {
-    TransferRequest request = DownloadRequest(folderUrl, 1);
-    request.setsErrorText = true;
-    request.wholeTimeoutSeconds = timeoutSeconds;
-    if (Run(request, reuse) == CURLE_OK) {
-        out = buffer_;
-    }
-    return result_;
+    return ListFolder(folderUrl, out, timeoutSeconds, false, reuse);
 }
 
 CURLcode CCurlClient::FTPNameList(const std::string& folderUrl, std::string& out, bool reuse) {
+    return ListFolder(folderUrl, out, -1, true, reuse);
+}
+
+CURLcode CCurlClient::ListFolder(const std::string& folderUrl, std::string& out, long timeoutSeconds, bool namesOnly,
+                                 bool reuse) {
     TransferRequest request = DownloadRequest(folderUrl, 1);
     request.setsErrorText = true;
-    request.namesOnly = true;
+    request.wholeTimeoutSeconds = timeoutSeconds;
+    request.namesOnly = namesOnly;
     if (Run(request, reuse) == CURLE_OK) {
         out = buffer_;
     }

@@ -92,6 +92,8 @@ public:
     std::string progressLabel;
 
 private:
+    CURLcode ListFolder(const std::string& folderUrl, std::string& out, long timeoutSeconds, bool namesOnly,
+                        bool reuse);
     CURLcode Run(const TransferRequest& request, bool reuse);
     CURLcode Transfer(const TransferRequest& request, bool reuse);
     // Forgets the last request's refusal and reply code; false when url or
