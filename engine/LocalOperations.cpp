@@ -6,6 +6,7 @@
 #include "engine/LocalRemoval.h"
 #include "engine/LocalWorkFolders.h"
 #include "engine/Translate.h"
+#include "engine/WorkFolders.h"
 
 namespace {
 
@@ -111,12 +112,19 @@ bool LocalOperations::DeleteLeftWorkFolder() {
     const std::string path = installer_.LeftWorkPath();
     if (path.empty())
         return true;
-    if (!DeleteFolderTree(installer_.Settings(), path)) {
-        installer_.Log("The work folder an earlier run left could not be deleted: " + path + "\n");
+    if (!DeleteTreeInTarget(path))
         return false;
-    }
     installer_.leftWorkDirName.clear();
     return true;
+}
+
+bool LocalOperations::DeleteLoaderFolder() { return DeleteTreeInTarget(WorkFoldersOf(installer_.Settings()).loader); }
+
+bool LocalOperations::DeleteTreeInTarget(const std::string& relative) {
+    if (DeleteFolderTree(installer_.Settings(), relative))
+        return true;
+    installer_.Log("Could not delete " + relative + " with all it holds.\n");
+    return false;
 }
 
 bool LocalOperations::DeleteFolderTree(const InstallSettings& settings, const std::string& relative) {

@@ -38,6 +38,9 @@ public:
     // (leftWorkDirName) with all it holds, and forgets it. False, and
     // logged, when it is still there.
     bool DeleteLeftWorkFolder();
+    // Deletes the Loader folder with all it holds, for the removal of an
+    // installation. False, and logged, when it is still there.
+    bool DeleteLoaderFolder();
 
 protected:
     // The steps of removal and tidying by target. The local forms are here;
@@ -60,6 +63,7 @@ protected:
     virtual bool DeleteFolderTree(const InstallSettings& settings, const std::string& relative);
 
 private:
+    bool DeleteTreeInTarget(const std::string& relative);
     // True when the web server is not to be used; otherwise a message of
     // kind 5 with `text` and false.
     bool SkipWithoutWebServer(const std::string& text);

@@ -56,7 +56,6 @@ bool RemoveLocalFiles(Installer& installer, InstallerWorkerThread& worker, Progr
 bool DeleteLocalFolderTree(Installer& installer, const InstallSettings& settings, const std::string& relative) {
     namespace fs = std::filesystem;
     fs::path path = LocalBase(settings.localDir);
-    installer.Log("Deleting : " + path.string() + relative + "\n");
     std::error_code ec;
     for (const fs::path& part : fs::path(relative)) {
         path /= part;
@@ -64,6 +63,7 @@ bool DeleteLocalFolderTree(Installer& installer, const InstallSettings& settings
         if (fs::symlink_status(path, ec).type() != fs::file_type::directory)
             return !fs::exists(fs::symlink_status(path, ec));
     }
+    installer.Log("Deleting : " + path.string() + "\n");
     fs::remove_all(path, ec);
     return !ec;
 }

@@ -17,6 +17,6 @@ class ProgressSink;
 bool RemoveLocalFiles(Installer& installer, InstallerWorkerThread& worker, ProgressSink* progress);
 
 // Deletes the folder `relative` (below the local folder of the settings)
-// with everything in it. A link on the way is not followed. False when the
-// folder is still there.
+// with everything in it. A link on the way is not followed. True when there
+// is no such folder; false when it is still there.
 bool DeleteLocalFolderTree(Installer& installer, const InstallSettings& settings, const std::string& relative);

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # A loopback web server that answers from a script, for the tests of the
 # setup-script protocol: the replies file (JSON) maps "path?query" to
-# [status, body]; anything else gets the reply of "*", or else a 404 page
+# [status, body]; a key "*SUFFIX" answers every path?query that ends so;
+# anything else gets the reply of "*", or else a 404 page
 # like a real server's. Status 0 takes the request and never answers: the
 # connection stays open until the client gives up. Every request is appended
 # to the transcript as "GET path?query key=<X-Setup-Key>" (key= stays empty
@@ -29,7 +30,10 @@ class ScriptedHandler(http.server.BaseHTTPRequestHandler):
             transcript.write("GET %s key=%s\n" % (self.path, self.headers.get("X-Setup-Key", "")))
         with open(self.replies_path) as replies_file:
             replies = json.load(replies_file)
-        status, body = replies.get(self.path, replies.get("*", [404, None]))
+        status, body = replies.get(self.path) or next(
+            (reply for key, reply in replies.items()
+             if key.startswith("*") and len(key) > 1 and self.path.endswith(key[1:])),
+            replies.get("*", [404, None]))
         if status == 0:
             self.rfile.read(1)  # returns when the client closes the connection
             self.close_connection = True

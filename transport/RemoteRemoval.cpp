@@ -120,6 +120,8 @@ bool DeleteTree(CCurlClient& client, const std::string& folderUrl, const std::st
 
 bool DeleteRemoteFolderTree(Installer& installer, CCurlClient& client, const InstallSettings& settings,
                             const std::string& relative) {
+    if (client.FTPCheckDir(FTPFolderURL(settings), relative, true) != CURLE_OK)
+        return true;  // nothing there to delete
     installer.Log("Deleting : " + FTPDisplayURL(settings) + relative + "\n");
     return DeleteTree(client, FTPFolderURL(settings), relative, 0);
 }

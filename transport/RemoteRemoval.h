@@ -24,6 +24,6 @@ bool DeleteRemoteCreatedFiles(Installer& installer, CCurlClient& client, const I
 
 // Deletes the folder `relative` (below the FTP folder of the settings) with
 // everything in it, a few levels deep at most, over `client`, which must be
-// open. False when the folder is still there.
+// open. True when there is no such folder; false when it is still there.
 bool DeleteRemoteFolderTree(Installer& installer, CCurlClient& client, const InstallSettings& settings,
                             const std::string& relative);

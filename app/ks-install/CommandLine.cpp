@@ -90,6 +90,7 @@ const char* Usage() {
            "       ks-install --list INSTALLFILE\n"
            "       ks-install --pull-config ID DIR INSTALLFILE\n"
            "       ks-install --push-config ID DIR INSTALLFILE\n"
+           "       ks-install --remove ID INSTALLFILE\n"
            "options: --url URL | --no-web-server   --connections N | --single-connection\n"
            "         --folder-name NAME   --yes | --no   --load-plugins   --send-report\n"
            "The FTP password comes from KS_FTP_PASSWORD, or is asked on the terminal.\n";
@@ -118,15 +119,20 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             line.installFile = args[++i];
         } else if (arg == "--list" && i + 1 < args.size() && !targetGiven) {
             targetGiven = true;
-            line.config = ConfigRequest{};
+            line.earlier = EarlierRequest{};
             line.installFile = args[++i];
         } else if ((arg == "--pull-config" || arg == "--push-config") && i + 3 < args.size() && !targetGiven) {
             targetGiven = true;
-            line.config =
-                ConfigRequest{arg == "--pull-config" ? ConfigCommand::Pull : ConfigCommand::Push, args[i + 1],
+            line.earlier =
+                EarlierRequest{arg == "--pull-config" ? EarlierCommand::Pull : EarlierCommand::Push, args[i + 1],
                               args[i + 2]};
             line.installFile = args[i + 3];
             i += 3;
+        } else if (arg == "--remove" && i + 2 < args.size() && !targetGiven) {
+            targetGiven = true;
+            line.earlier = EarlierRequest{EarlierCommand::Remove, args[i + 1], ""};
+            line.installFile = args[i + 2];
+            i += 2;
         } else if (arg == "--yes" || arg == "--no") {
             line.answerYes = arg == "--yes";
         } else if ((arg == "--folder-name" || arg == "--package-folder") && i + 1 < args.size()) {
@@ -164,10 +170,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         error = "--url and --no-web-server exclude each other";
         return std::nullopt;
     }
-    if (line.config) {
-        const bool onInstallation = line.config->command != ConfigCommand::List;
-        if (line.installFile.empty() ||
-            (onInstallation && (line.config->identifier.empty() || line.config->folder.empty()))) {
+    if (line.earlier) {
+        const EarlierCommand command = line.earlier->command;
+        const bool withFolder = command == EarlierCommand::Pull || command == EarlierCommand::Push;
+        if (line.installFile.empty() || (command != EarlierCommand::List && line.earlier->identifier.empty()) ||
+            (withFolder && line.earlier->folder.empty())) {
             error = "ID, DIR and INSTALLFILE must not be empty";
             return std::nullopt;
         }

@@ -7,6 +7,7 @@
 //                   --folder-name NAME   --yes | --no   --load-plugins   --send-report
 //   ks-install --list INSTALLFILE
 //   ks-install --pull-config ID DIR INSTALLFILE | --push-config ID DIR INSTALLFILE
+//   ks-install --remove ID INSTALLFILE
 #pragma once
 
 #include <optional>
@@ -22,12 +23,12 @@ struct FtpTarget {
     std::string folder;  // relative to the account's home, "/"-separated, ends in "/" unless empty
 };
 
-// A command on the configuration files of an earlier installation of the
-// package, in place of an installation.
-enum class ConfigCommand { List, Pull, Push };
-struct ConfigRequest {
-    ConfigCommand command = ConfigCommand::List;
-    std::string identifier;  // the earlier installation's location identifier (pull, push)
+// A command on the earlier installations of the package, in place of an
+// installation: list them, read or write one's configuration files, remove one.
+enum class EarlierCommand { List, Pull, Push, Remove };
+struct EarlierRequest {
+    EarlierCommand command = EarlierCommand::List;
+    std::string identifier;  // the earlier installation's location identifier (all but list)
     std::string folder;      // where the files are written to or read from (pull, push)
 };
 
@@ -47,7 +48,7 @@ struct CommandLine {
     std::optional<int> connections;         // FTP connections of the upload; 1 with --single-connection
     // Without a terminal to ask on, an error report goes out only when told.
     bool sendReport = false;
-    std::optional<ConfigRequest> config;    // a configuration command instead of an installation
+    std::optional<EarlierRequest> earlier;  // a command on an earlier installation instead of an installation
 };
 
 // `args` without the program name. Nothing, with `error` set, when the

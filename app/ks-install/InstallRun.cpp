@@ -4,6 +4,7 @@
 #include "app/ks-install/AnswerPolicy.h"
 #include "app/ks-install/EarlierInstallation.h"
 #include "app/ks-install/InterruptWatch.h"
+#include "app/ks-install/RemovalOutcome.h"
 #include "app/ks-install/ReportQueue.h"
 #include "app/ks-install/TerminalInput.h"
 #include "platform/PrivateRunFolder.h"
@@ -11,7 +12,6 @@
 #include "app/ks-install/TerminalView.h"
 #include "engine/ActionSequence.h"
 #include "engine/CheckStepTexts.h"
-#include "engine/CleanupListener.h"
 #include "engine/Installer.h"
 #include "engine/LocationId.h"
 #include "engine/ProbeProgress.h"
@@ -24,7 +24,6 @@
 #include "platform/SettingsBackend.h"
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -47,16 +46,6 @@ constexpr std::size_t kProductVerified = 2;
 constexpr std::size_t kPostInstallScriptRun = 3;
 // What the HTTP settings test says when the web server asks for a login.
 constexpr const char* kLoginWanted = "ACCESS";
-
-// Where the removal after a cancel ends up.
-class RemovalOutcome : public CleanupListener {
-public:
-    void OnCleanupDone(bool result) override { removed_ = result; }
-    bool Removed() const { return removed_; }
-
-private:
-    std::atomic<bool> removed_{false};
-};
 
 class InstallRun {
 public:

@@ -1,6 +1,6 @@
 // ks-install: installs a package from the command line, without a window.
 #include "app/ks-install/CommandLine.h"
-#include "app/ks-install/ConfigCommands.h"
+#include "app/ks-install/EarlierCommands.h"
 #include "app/ks-install/InstallRun.h"
 
 #include <iostream>
@@ -12,5 +12,5 @@ int main(int argc, char** argv) {
         std::cerr << "ks-install: " << error << '\n' << Usage();
         return 2;
     }
-    return line->config ? RunConfigCommand(*line) : RunInstallation(*line);
+    return line->earlier ? RunEarlierCommand(*line) : RunInstallation(*line);
 }

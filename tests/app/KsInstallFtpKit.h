@@ -83,6 +83,14 @@ protected:
                account.ftpDir;
     }
 
+    // `ks-install --list`: identifier, place, version and stage of each
+    // remembered installation, one a line.
+    std::string List(const std::string& installFile) const {
+        return RunCommand(Environment({}) + " " + kKsInstall + " --list " + installFile).output;
+    }
+
+    static std::string FirstIdentifier(const std::string& list) { return list.substr(0, list.find('\t')); }
+
     static std::string LogOf(const std::string& output) {
         std::smatch logLine;
         if (std::regex_search(output, logLine, std::regex("Log: (.*)\n$")))

@@ -28,8 +28,8 @@ TEST_F(KsInstallFtpTest, EitherRouteInstallsAnApplicationThatAnswersAndLeavesNoW
         WebHost host;
         ASSERT_TRUE(host.IsRunning()) << host.Logs();
         const fs::path home = host.Web().DocRoot();
-        const Outcome outcome =
-            Install(host.FtpSettings(), Pack(c.name, c.manifestChanges), "--connections 3");
+        const std::string installFile = Pack(c.name, c.manifestChanges);
+        const Outcome outcome = Install(host.FtpSettings(), installFile, "--connections 3");
         ASSERT_EQ(outcome.status, 0) << outcome.out << outcome.err << outcome.log << host.Logs();
         EXPECT_NE(outcome.log.find(c.routeLine), std::string::npos) << outcome.log;
 
@@ -43,9 +43,15 @@ TEST_F(KsInstallFtpTest, EitherRouteInstallsAnApplicationThatAnswersAndLeavesNoW
         if (c.dataWritable) {
             EXPECT_EQ(ReadFile(home / "shop/data/post-install.txt"), "locale=en\nchecks failed=0\n");
         }
-        fs::remove_all(home / "shop/telvane");
-        fs::remove(home / "shop/data/post-install.txt");
-        EXPECT_EQ(Tree(home / "shop"), Tree(kSampleApp));
+        std::vector<std::string> installed = Tree(kSampleApp);
+        const std::vector<std::string> loader = Tree(home / "shop/telvane");
+        std::transform(loader.begin(), loader.end(), std::back_inserter(installed),
+                       [](const std::string& entry) { return "telvane/" + entry; });
+        installed.push_back("telvane/");
+        if (c.dataWritable)
+            installed.push_back("data/post-install.txt=locale=en\nchecks failed=0\n");
+        std::sort(installed.begin(), installed.end());
+        EXPECT_EQ(Tree(home / "shop"), installed);
         // The work folder and its scripts went in the tidy step.
         EXPECT_EQ(Names(home), std::vector<std::string>{"shop"});
         EXPECT_EQ(outcome.log.find(host.FtpSettings().ftpPassword), std::string::npos);
@@ -54,6 +60,19 @@ TEST_F(KsInstallFtpTest, EitherRouteInstallsAnApplicationThatAnswersAndLeavesNoW
         const std::string settings = ReadFile(work.path() / "config/telvane/settings");
         EXPECT_NE(settings.find(host.FtpSettings().ftpHost), std::string::npos) << settings;
         EXPECT_EQ(settings.find(host.FtpSettings().ftpPassword), std::string::npos) << settings;
+
+        // Its removal takes the package and the Loaders. The application's
+        // own data, written by the web server, stays with its folders, and
+        // the removal says that not all could go.
+        const std::string remembered = List(installFile);
+        const RunResult removal = RunCommand(Environment(host.FtpSettings()) + " " + kKsInstall + " --remove " +
+                                             FirstIdentifier(remembered) + " " + installFile + " 2>&1");
+        std::vector<std::string> kept;
+        if (c.dataWritable)
+            kept = {"shop/", "shop/data/", "shop/data/post-install.txt=locale=en\nchecks failed=0\n"};
+        EXPECT_EQ(Tree(home), kept) << LogOf(removal.output);
+        EXPECT_EQ(removal.status, c.dataWritable ? 1 : 0) << removal.output;
+        EXPECT_EQ(List(installFile), c.dataWritable ? remembered : "");
         fs::remove_all(work.path() / "config");
     }
 }
@@ -89,7 +108,7 @@ TEST_F(KsInstallFtpTest, CtrlCDuringTheInstallationLeavesTheFtpFolderAsItWas) {
     EXPECT_EQ(Names(ftp.Home()), std::vector<std::string>{"keep.txt"}) << LogOf(ReadFile(out));
     EXPECT_EQ(ReadFile(ftp.Home() / "keep.txt"), "the user's own file");
     // Remembered while it ran, forgotten with the rollback: nothing to continue.
-    EXPECT_EQ(RunCommand(Environment(ftp.Settings()) + " " + kKsInstall + " --list " + installFile).output, "");
+    EXPECT_EQ(List(installFile), "");
 }
 
 }  // namespace

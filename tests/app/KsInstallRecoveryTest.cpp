@@ -40,12 +40,6 @@ protected:
                                        "[ -z \"${helper:-}\" ] || kill $helper");
         return r.output;
     }
-
-    // `ks-install --list`: the lines, and the identifier of the first.
-    std::string List(const std::string& installFile) {
-        return RunCommand(Environment({}) + " " + kKsInstall + " --list " + installFile).output;
-    }
-    static std::string FirstIdentifier(const std::string& list) { return list.substr(0, list.find('\t')); }
 };
 
 TEST_F(KsInstallRecoveryTest, ARunKilledMidwayIsContinuedToTheWholePackageWithNothingLeftOver) {
@@ -141,6 +135,14 @@ TEST_F(KsInstallRecoveryTest, ARunKilledMidwayIsContinuedToTheWholePackageWithNo
         EXPECT_EQ(list, killedList.substr(0, killedList.find("\tnot uploaded")) + "\t" + c.finalStage + "\n");
         EXPECT_EQ(ReadFile(work.path() / "config/telvane/settings").find("work_dir_name=kvx"), std::string::npos)
             << ReadFile(work.path() / "config/telvane/settings") << log;
+        if (!c.remote) {
+            // Nothing but the package is there, so its removal leaves the folder empty.
+            const RunResult removal = RunCommand(Environment(account) + " " + kKsInstall + " --remove " + identifier +
+                                                 " " + installFile + " 2>&1");
+            EXPECT_EQ(removal.status, 0) << removal.output << LogOf(removal.output);
+            EXPECT_TRUE(fs::is_empty(target)) << LogOf(removal.output);
+            EXPECT_EQ(List(installFile), "");
+        }
         fs::remove_all(work.path() / "config");
     }
 }

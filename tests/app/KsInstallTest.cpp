@@ -167,6 +167,8 @@ TEST_F(KsInstallTest, CommandLineAndFileProblemsAreRefused) {
          "ks-install: ID, DIR and INSTALLFILE must not be empty\n"},
         {"earlier installation not known", "--push-config 0a1b edit " + installFile, 1,
          "ks-install: no earlier installation of Demo Shop has the identifier 0a1b (ks-install --list shows them)\n"},
+        {"removed installation not known", "--remove 0a1b " + installFile, 1,
+         "ks-install: no earlier installation of Demo Shop has the identifier 0a1b (ks-install --list shows them)\n"},
         {"continued installation not known", "--continue 0a1b " + installFile, 1,
          "ks-install: no earlier installation of Demo Shop has the identifier 0a1b (ks-install --list shows them)\n"},
         {"continued installation moved elsewhere", "--continue 0A1B b --url http://h/", 2,

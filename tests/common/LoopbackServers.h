@@ -222,7 +222,8 @@ public:
         int status;  // 0: take the request and never answer
         std::string body;
     };
-    // Replaces every reply; a request for anything else gets a 404 page.
+    // Replaces every reply. A key "*SUFFIX" answers every request that ends
+    // so, "*" alone every other request; anything else gets a 404 page.
     void SetReplies(const std::map<std::string, Reply>& replies) const {
         nlohmann::json doc = nlohmann::json::object();
         for (const auto& [request, reply] : replies)

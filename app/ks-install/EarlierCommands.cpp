@@ -1,12 +1,15 @@
-#include "app/ks-install/ConfigCommands.h"
+#include "app/ks-install/EarlierCommands.h"
 
 #include "app/InstallationOperations.h"
 #include "app/ks-install/ConfigFolder.h"
 #include "app/ks-install/EarlierInstallation.h"
+#include "app/ks-install/RemovalOutcome.h"
 #include "app/ks-install/ReportQueue.h"
 #include "engine/ConfigFileState.h"
 #include "engine/InstallationStage.h"
+#include "engine/InstalledPackageRecord.h"
 #include "engine/Installer.h"
+#include "engine/LocationId.h"
 #include "engine/SettingsStore.h"
 #include "engine/Translate.h"
 #include "package/PackageCatalogue.h"
@@ -39,17 +42,20 @@ std::string PlaceOf(const InstallSettings& s) {
            s.packageFolderName;
 }
 
-class ConfigRun {
+class EarlierRun {
 public:
-    ConfigRun(const CommandLine& line, SectionTrailer& trailer, const std::string& programPath);
+    EarlierRun(const CommandLine& line, SectionTrailer& trailer, const std::string& programPath);
     int Run();
 
 private:
     int List();
     int Pull();
     int Push();
-    // Makes the earlier installation the installer's target, to be
-    // configured, with the FTP password where it lives on a server.
+    int Remove();
+    // Runs the removal over the installer's record; true when all of it went.
+    bool RunRemoval();
+    // Makes the earlier installation the installer's target, with the FTP
+    // password where it lives on a server.
     bool LoadTarget();
     // Runs `action` on a worker and takes its reports until it has ended;
     // true when it reported `doneCode`, otherwise error_ says why.
@@ -72,7 +78,7 @@ private:
 };
 
 // No launcher stands in front of this run, so there is no stub version.
-ConfigRun::ConfigRun(const CommandLine& line, SectionTrailer& trailer, const std::string& programPath)
+EarlierRun::EarlierRun(const CommandLine& line, SectionTrailer& trailer, const std::string& programPath)
     : line_(line),
       installer_(catalogue_, trailer,
                  InstallerArguments{programPath, line.installFile, "0", "0", "", line.loadPlugins}) {
@@ -81,23 +87,25 @@ ConfigRun::ConfigRun(const CommandLine& line, SectionTrailer& trailer, const std
     installer_.SetListener(&queue_);
 }
 
-int ConfigRun::Run() {
+int EarlierRun::Run() {
     if (!installer_.packageDefect.empty()) {
         std::cerr << "ks-install: " << CorruptInstallerText() << std::endl;
         return kFailed;
     }
-    switch (line_.config->command) {
-    case ConfigCommand::List:
+    switch (line_.earlier->command) {
+    case EarlierCommand::List:
         return List();
-    case ConfigCommand::Pull:
+    case EarlierCommand::Pull:
         return Pull();
-    case ConfigCommand::Push:
+    case EarlierCommand::Push:
         return Push();
+    case EarlierCommand::Remove:
+        return Remove();
     }
     return kFailed;
 }
 
-int ConfigRun::List() {
+int EarlierRun::List() {
     for (const std::string& identifier : store_.ListInstallations()) {
         const std::string version = store_.ProductVersion(identifier);
         std::cout << identifier << '\t' << PlaceOf(store_.ReadSettings(identifier)) << '\t'
@@ -108,14 +116,11 @@ int ConfigRun::List() {
     return kSucceeded;
 }
 
-bool ConfigRun::LoadTarget() {
-    if (!LoadEarlierInstallation(store_, installer_, line_.config->identifier, error_))
-        return false;
-    installer_.SetMode(InstallMode::Configure);
-    return true;
+bool EarlierRun::LoadTarget() {
+    return LoadEarlierInstallation(store_, installer_, line_.earlier->identifier, error_);
 }
 
-bool ConfigRun::RunAction(int action, int doneCode, ActionArguments arguments) {
+bool EarlierRun::RunAction(int action, int doneCode, ActionArguments arguments) {
     if (!installer_.StartAction(action, std::move(arguments))) {
         error_ = "ks-install could not start a worker thread";
         return false;
@@ -139,20 +144,20 @@ bool ConfigRun::RunAction(int action, int doneCode, ActionArguments arguments) {
     return done;
 }
 
-int ConfigRun::Pull() {
+int EarlierRun::Pull() {
     if (!LoadTarget() || !RunAction(kActionRetrieveConfigFiles, kRetrieved))
         return Finish(false);
     std::vector<std::string> written;
-    if (!WriteConfigFolder(line_.config->folder, catalogue_.configFiles, written, error_))
+    if (!WriteConfigFolder(line_.earlier->folder, catalogue_.configFiles, written, error_))
         return Finish(false);
     for (const std::string& file : written)
         std::cout << "Wrote " << file << '\n';
     return Finish(true);
 }
 
-bool ConfigRun::EditedTexts(std::vector<std::string>& texts) {
+bool EarlierRun::EditedTexts(std::vector<std::string>& texts) {
     std::vector<std::optional<std::string>> edited;
-    if (!ReadConfigFolder(line_.config->folder, catalogue_.configFiles, edited, error_))
+    if (!ReadConfigFolder(line_.earlier->folder, catalogue_.configFiles, edited, error_))
         return false;
     const bool someMissing = std::any_of(edited.begin(), edited.end(), [](const auto& text) { return !text; });
     if (someMissing && !RunAction(kActionRetrieveConfigFiles, kRetrieved))
@@ -162,7 +167,7 @@ bool ConfigRun::EditedTexts(std::vector<std::string>& texts) {
     return true;
 }
 
-int ConfigRun::Push() {
+int EarlierRun::Push() {
     ActionArguments arguments;
     if (!LoadTarget() || !EditedTexts(arguments.configTexts) ||
         !RunAction(kActionSaveConfigFiles, kSaved, std::move(arguments)))
@@ -173,14 +178,48 @@ int ConfigRun::Push() {
     return Finish(true);
 }
 
-void ConfigRun::SaveConfiguredMark() {
+int EarlierRun::Remove() {
+    if (!LoadTarget() || !RecordInstalledPackage(installer_, error_))
+        return Finish(false);
+    const std::string place = PlaceOf(installer_.Settings());
+    // The Loaders and a broken-off run's work folder are not package files:
+    // their folders go whole.
+    const bool loadersGone = operations_->DeleteLoaderFolder();
+    const bool workFolderGone = operations_->DeleteLeftWorkFolder();
+    if (!RunRemoval() || !loadersGone || !workFolderGone) {
+        store_.Save();  // without the work folder name once that is gone
+        error_ = "some of " + place +
+                 " could not be deleted (a folder that holds files the application wrote itself stays); the log "
+                 "names what";
+        return Finish(false);
+    }
+    store_.RemoveInstallation(LocationIdentifier(installer_.Settings()));
+    std::cout << "Removed " << place << '\n';
+    return Finish(true);
+}
+
+bool EarlierRun::RunRemoval() {
+    RemovalOutcome outcome;
+    ActionArguments arguments;
+    arguments.cleanupListener = &outcome;
+    if (!installer_.StartAction(kActionRemoveInstallation, std::move(arguments))) {
+        error_ = "ks-install could not start a worker thread";
+        return false;
+    }
+    while (queue_.Next([this] { return installer_.AnyWorkerRunning(); })) {
+    }
+    installer_.WaitForWorkers();  // the outcome is told as the worker ends
+    return outcome.Removed();
+}
+
+void EarlierRun::SaveConfiguredMark() {
     if (!AllConfigFilesConfigured(catalogue_))
         return;
     installer_.stepDone[kProductConfigured] = true;
     store_.Save();
 }
 
-int ConfigRun::Finish(bool succeeded) {
+int EarlierRun::Finish(bool succeeded) {
     installer_.WaitForWorkers();
     installer_.Log("ks-install exited.\n");
     std::cout << "Log: " << installer_.log.Path() << std::endl;
@@ -192,7 +231,7 @@ int ConfigRun::Finish(bool succeeded) {
 
 }  // namespace
 
-int RunConfigCommand(const CommandLine& line) {
+int RunEarlierCommand(const CommandLine& line) {
     std::error_code ec;
     if (!fs::is_regular_file(line.installFile, ec)) {
         std::cerr << "ks-install: " << WithValue(Tr("Installation file not found at:\n%s"), line.installFile)
@@ -210,6 +249,6 @@ int RunConfigCommand(const CommandLine& line) {
         std::cerr << "ks-install: " << error << std::endl;
         return kFailed;
     }
-    ConfigRun run(line, trailer, folder.path() + "/ks-install");
+    EarlierRun run(line, trailer, folder.path() + "/ks-install");
     return run.Run();
 }
