@@ -14,7 +14,19 @@
 #include "transport/RemoteUpload.h"
 
 namespace {
+
 constexpr int kRemoteRemovalStep = 3;
+
+// `deletion` over an FTP client of its own, opened and closed around it.
+template <typename Deletion>
+bool OnOwnClient(Deletion deletion) {
+    CCurlClient client;
+    client.Open();
+    const bool deleted = deletion(client);
+    client.Close();
+    return deleted;
+}
+
 }  // namespace
 
 bool InstallationOperations::Remote() const { return installer_.Settings().isRemote; }
@@ -59,21 +71,15 @@ bool InstallationOperations::RemoveInstalledFiles(InstallerWorkerThread& worker,
 bool InstallationOperations::DeleteCreatedFiles(const InstallSettings& settings, bool all) {
     if (!settings.isRemote)
         return LocalOperations::DeleteCreatedFiles(settings, all);
-    CCurlClient client;
-    client.Open();
-    const bool deleted = DeleteRemoteCreatedFiles(installer_, client, settings, all);
-    client.Close();
-    return deleted;
+    return OnOwnClient(
+        [&](CCurlClient& client) { return DeleteRemoteCreatedFiles(installer_, client, settings, all); });
 }
 
 bool InstallationOperations::DeleteFolderTree(const InstallSettings& settings, const std::string& relative) {
     if (!settings.isRemote)
         return LocalOperations::DeleteFolderTree(settings, relative);
-    CCurlClient client;
-    client.Open();
-    const bool deleted = DeleteRemoteFolderTree(installer_, client, settings, relative);
-    client.Close();
-    return deleted;
+    return OnOwnClient(
+        [&](CCurlClient& client) { return DeleteRemoteFolderTree(installer_, client, settings, relative); });
 }
 
 bool InstallationOperations::DeleteServerFiles() { return ::DeleteServerFiles(installer_); }
