@@ -56,7 +56,7 @@ public:
 
 private:
     // --continue: makes the earlier installation the target, with its step
-    // markers and the name of the work folder it left.
+    // markers, and deletes the work folder a broken-off run of it left.
     bool TakeUpEarlierInstallation();
     bool RunCheck();
     // The HTTP settings test and the server probe, with a login when the web
