@@ -158,8 +158,8 @@ public:
     std::string httpPassword;
     std::string workDirName;
     // The work folder this installation left on its target, if any: saved
-    // with it, so that a run that continues it takes the folder over and the
-    // tidy step takes it away.
+    // with it, so that a later run that continues or removes it deletes the
+    // folder.
     std::string leftWorkDirName;
     // Proves to the setup script that a request comes from this run; made
     // afresh for every run, never logged.

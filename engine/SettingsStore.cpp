@@ -77,7 +77,7 @@ bool SettingsStore::LoadInstallation(const std::string& identifier) {
     for (size_t i = 0; i < markers.size(); ++i)
         installer_.stepDone[static_cast<size_t>(kSteps[i].second)] = markers[i];
     SetFTPActiveMode(Number(identifier, kPassiveMode, 1) == 0);
-    // Taken over and deleted by a later run: only a name this program gives.
+    // Deleted by a later run: only a name this program gives.
     const std::string left = Text(identifier, kLeftWorkFolder);
     installer_.leftWorkDirName = IsWorkFolderName(left) ? left : "";
     return true;

@@ -3,7 +3,7 @@
 #include "app/InstallationOperations.h"
 #include "app/ks-install/ConfigFolder.h"
 #include "app/ks-install/EarlierInstallation.h"
-#include "app/ks-install/RemovalOutcome.h"
+#include "app/ks-install/InstallationRemoval.h"
 #include "app/ks-install/ReportQueue.h"
 #include "engine/ConfigFileState.h"
 #include "engine/InstallationStage.h"
@@ -52,8 +52,6 @@ private:
     int Pull();
     int Push();
     int Remove();
-    // Runs the removal over the installer's record; true when all of it went.
-    bool RunRemoval();
     // Makes the earlier installation the installer's target, with the FTP
     // password where it lives on a server.
     bool LoadTarget();
@@ -186,7 +184,11 @@ int EarlierRun::Remove() {
     // their folders go whole.
     const bool loadersGone = operations_->DeleteLoaderFolder();
     const bool workFolderGone = operations_->DeleteLeftWorkFolder();
-    if (!RunRemoval() || !loadersGone || !workFolderGone) {
+    const bool packageGone = RunInstallationRemoval(installer_, [this] {
+        while (queue_.Next([this] { return installer_.AnyWorkerRunning(); })) {
+        }
+    });
+    if (!packageGone || !loadersGone || !workFolderGone) {
         store_.Save();  // without the work folder name once that is gone
         error_ = "some of " + place +
                  " could not be deleted (a folder that holds files the application wrote itself stays); the log "
@@ -196,20 +198,6 @@ int EarlierRun::Remove() {
     store_.RemoveInstallation(LocationIdentifier(installer_.Settings()));
     std::cout << "Removed " << place << '\n';
     return Finish(true);
-}
-
-bool EarlierRun::RunRemoval() {
-    RemovalOutcome outcome;
-    ActionArguments arguments;
-    arguments.cleanupListener = &outcome;
-    if (!installer_.StartAction(kActionRemoveInstallation, std::move(arguments))) {
-        error_ = "ks-install could not start a worker thread";
-        return false;
-    }
-    while (queue_.Next([this] { return installer_.AnyWorkerRunning(); })) {
-    }
-    installer_.WaitForWorkers();  // the outcome is told as the worker ends
-    return outcome.Removed();
 }
 
 void EarlierRun::SaveConfiguredMark() {

@@ -4,7 +4,7 @@
 #include "app/ks-install/AnswerPolicy.h"
 #include "app/ks-install/EarlierInstallation.h"
 #include "app/ks-install/InterruptWatch.h"
-#include "app/ks-install/RemovalOutcome.h"
+#include "app/ks-install/InstallationRemoval.h"
 #include "app/ks-install/ReportQueue.h"
 #include "app/ks-install/TerminalInput.h"
 #include "platform/PrivateRunFolder.h"
@@ -198,15 +198,10 @@ bool InstallRun::TakeUpEarlierInstallation() {
 bool InstallRun::CleanUp() {
     // The worker told to stop ends before the clean-up starts.
     cleaningUp_ = true;
-    RemovalOutcome outcome;
-    ActionArguments arguments;
-    arguments.cleanupListener = &outcome;
-    if (!installer_.StartAction(kActionRemoveInstallation, std::move(arguments)))
-        return false;
-    while (NextReport()) {
-    }
-    installer_.WaitForWorkers();  // the outcome is told as the worker ends
-    return outcome.Removed();
+    return RunInstallationRemoval(installer_, [this] {
+        while (NextReport()) {
+        }
+    });
 }
 
 void InstallRun::RememberTarget() {
